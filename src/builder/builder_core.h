@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "builder/dropped_line.h"
+
 namespace korvalend {
 
 // The name of the copy the builder writes, in the current working directory.
@@ -53,6 +55,8 @@ struct BuildOutcome {
     // The system's reason when the output could not be written; for a conversion error, the
     // parameter file and line ("params.txt:12").
     std::string detail;
+    // Media lines left out of the tables (the build went on past them).
+    std::vector<DroppedLine> dropped;
 
     bool Succeeded() const { return status == BuildStatus::Created; }
 };

@@ -42,9 +42,12 @@ UserMediaLoad LoadUserMediaFileFrom(const std::string& path, UserMediaLists& lis
     }
     std::vector<std::string> lines;
     if (!ReadFileLines(path, lines)) return load;
+    load.path = path;
 
     Section section = Section::None;
+    LineCounter counter;
     for (const auto& rawLine : lines) {
+        const std::size_t number = counter.Next(rawLine);
         const std::string_view line = TrimText(rawLine);
         const std::string upper = UpperCaseAscii(line);
         if (upper == "[CD]") {
@@ -52,14 +55,21 @@ UserMediaLoad LoadUserMediaFileFrom(const std::string& path, UserMediaLists& lis
         } else if (upper == "[DVD]") {
             section = Section::Dvd;
         } else if (section == Section::Cd) {
-            if (auto record = ParseCdMediaLine(line)) lists.cdList.push_back(*record);
+            if (auto record = ParseCdMediaLine(line)) {
+                lists.cdList.push_back(*record);
+            } else if (!line.empty()) {
+                load.dropped.push_back({number, DropReason::NotCdLine});
+            }
         } else if (section == Section::Dvd) {
             const DvdLineParse parsed = ParseDvdMediaLine(line);
             if (parsed.outcome == DvdLineParse::Outcome::Accepted) {
                 lists.dvdList.push_back(parsed.record);
             } else if (parsed.outcome == DvdLineParse::Outcome::ConversionError) {
                 load.conversionError = parsed.errorMessage;
+                load.conversionLine = number;
                 return load;
+            } else if (!line.empty()) {
+                load.dropped.push_back({number, DropReason::NotDvdLine});
             }
         }
     }

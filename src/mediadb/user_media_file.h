@@ -2,7 +2,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "builder/dropped_line.h"
 #include "mediadb/user_media_lists.h"
 
 namespace korvalend {
@@ -16,6 +18,10 @@ inline constexpr const char* kUserFileValueName = "UserDefinedFule";
 // the caller to show.
 struct UserMediaLoad {
     std::optional<std::string> conversionError;
+    std::size_t conversionLine = 0;  // the file line of the conversion error, counted from 1
+    std::string path;                // the file read, when one was
+    // Non-empty media lines that no parser accepted, in file order; the load went on past them.
+    std::vector<DroppedLine> dropped;
 };
 
 // Empties both lists and fills them from the media file at `path`: lines after a "[CD]" header

@@ -11,9 +11,11 @@
 
 #include "app/cli/drive_session.h"
 #include "app/cli/json_writer.h"
+#include "app/cli/terminal_status.h"
 #include "app/core/about_text.h"
 #include "app/core/drive_list.h"
 #include "app/core/media_check_app.h"
+#include "app/core/no_drive_help.h"
 #include "app/core/offline_lookup.h"
 #include "app/core/text_encoding.h"
 #include "builder/builder_core.h"
@@ -33,17 +35,46 @@ void Error(const std::string& message) {
     std::fprintf(stderr, "korvalend-cli: %s\n", DisplayText(message).c_str());
 }
 
-// Report lines go to out as they are made; the waiting line only to a terminal.
+// The media lines a file lost, named on standard error; a long run of them is cut short.
+void NoteDroppedLines(const std::string& file, const std::vector<DroppedLine>& dropped) {
+    constexpr std::size_t kShown = 20;
+    for (std::size_t i = 0; i < dropped.size() && i < kShown; ++i) {
+        Error(DroppedLineNote(file, dropped[i]));
+    }
+    if (dropped.size() > kShown) {
+        Error(file + ": " + std::to_string(dropped.size() - kShown) + " more media lines dropped");
+    }
+}
+
+// What loading the user-defined media file left out, and a conversion error that ended it.
+void NoteUserFileLoad(const UserMediaLoad& load) {
+    NoteDroppedLines(load.path, load.dropped);
+    if (load.conversionError) {
+        Error(load.path + ":" + std::to_string(load.conversionLine) + ": " + *load.conversionError +
+              " (the file is read up to this line)");
+    }
+}
+
+// A value of the report or the drive list without the blanks that pad it to its column.
+std::string Trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+// Report lines go to out as they are made; the waiting line only to a terminal, as a status
+// line that is wiped before the report.
 class StreamSink final : public ReportSink {
   public:
-    explicit StreamSink(std::FILE* out) : out_(out) {}
+    StreamSink(std::FILE* out, TerminalStatus* status) : out_(out), status_(status) {}
     void Clear() override { ++clears_; }
     void AddLine(const std::string& line) override {
         lines_.push_back(line);
         if (clears_ < 2) {
-            if (isatty(fileno(stderr))) std::fprintf(stderr, "%s\r", line.c_str());
+            if (status_) status_->Show(line);
             return;
         }
+        if (status_) status_->Clear();
         if (out_) PrintLine(out_, line);
     }
     void Flush() override { std::fflush(stderr); }
@@ -54,6 +85,7 @@ class StreamSink final : public ReportSink {
 
   private:
     std::FILE* out_;
+    TerminalStatus* status_;
     int clears_ = 0;
     std::vector<std::string> lines_;
 };
@@ -62,8 +94,10 @@ const char* BusName(std::uint32_t bus) {
     return bus == kBusUsb ? "usb" : bus == kBus1394 ? "ieee1394" : "other";
 }
 
-void WriteDriveJson(JsonWriter& json, std::string_view key, const DriveRecord& r) {
+void WriteDriveJson(JsonWriter& json, std::string_view key, const DriveRecord& r,
+                    std::optional<std::size_t> number = std::nullopt) {
     json.BeginObject(key);
+    if (number) json.Integer("number", static_cast<std::int64_t>(*number));
     json.String("device", r.rootPath.data());
     json.String("name", DeviceShortName(r));
     json.BeginObject("address");
@@ -73,58 +107,89 @@ void WriteDriveJson(JsonWriter& json, std::string_view key, const DriveRecord& r
     json.Integer("lun", r.lun);
     json.EndObject();
     json.String("bus", BusName(r.busType));
-    json.String("vendor", r.vendor.data());
-    json.String("product", r.product.data());
-    json.String("revision", r.revision.data());
+    json.String("vendor", Trimmed(r.vendor.data()));
+    json.String("product", Trimmed(r.product.data()));
+    json.String("revision", Trimmed(r.revision.data()));
     json.Integer("driveType", r.driveType);
-    json.String("driveTypeName", r.driveTypeName ? r.driveTypeName : "");
+    json.String("driveTypeName", Trimmed(r.driveTypeName ? r.driveTypeName : ""));
     json.Bool("cdrWriter", r.cdrWriter);
     json.Bool("writer", IsListedWriter(r));
     json.String("line", FormatDriveLine(r));
     json.EndObject();
 }
 
-// Why no drive could be used: the drives the system has but the program may not open.
-void ExplainUnopenedDrives(DevicePlatform& platform) {
-    for (const std::string& root : platform.EnumerateOpticalDrives()) {
-        OpenResult opened = platform.Open(root);
-        if (!opened.connection && !opened.message.empty()) Error(opened.message);
-    }
+// Why no drive is used, as a JSON document: an empty drive list, the reason and what to try.
+void WriteNoDriveJson(const std::string& reason, const std::vector<std::string>& details) {
+    JsonWriter json;
+    json.BeginObject();
+    json.BeginArray("drives");
+    json.EndArray();
+    json.String("reason", reason);
+    json.BeginArray("details");
+    for (const std::string& line : details) json.String({}, line);
+    json.EndArray();
+    json.EndObject();
+    std::fputs(json.Text().c_str(), stdout);
+}
+
+// Says that no drive can be used, why, and what to try; on standard error, and as a JSON
+// document when asked for one.
+int NoDrive(const Options& options, const std::string& reason,
+            const std::vector<std::string>& details) {
+    Error(reason);
+    for (const std::string& line : details) Error(line);
+    if (options.json) WriteNoDriveJson(reason, details);
+    return kExitFailure;
+}
+
+bool IsNumber(const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos &&
+           text.size() < 6;
+}
+
+// The device --drive names, when it names one rather than a line of the list.
+std::optional<std::string> DriveByDevice(const Options& options) {
+    if (options.drive && !IsNumber(*options.drive)) return options.drive;
+    return std::nullopt;
 }
 
 struct Started {
+    std::unique_ptr<TerminalStatus> status;
     std::unique_ptr<DriveSession> session;
     std::unique_ptr<MediaCheckApp> app;
-    StartupStatus status = StartupStatus::NoDevice;
+    StartupStatus startup = StartupStatus::NoDevice;
 };
 
-// Opens the drives and runs discovery. Returns an exit code when that already failed.
-std::optional<int> StartApp(const Options& options, bool record, bool listAll, Started& started) {
-    SessionResult opened = OpenDriveSession(options, record);
+// Opens the drives and runs discovery: of every drive, or only of the one --drive names by its
+// device. Returns an exit code when that already failed.
+std::optional<int> StartApp(const Options& options, bool record, Started& started) {
+    // A status line on a terminal, unless the trace is written there line by line.
+    if (!options.trace && TerminalStatus::StandardErrorIsTerminal()) {
+        started.status = std::make_unique<TerminalStatus>(stderr);
+    }
+    const std::optional<std::string> onlyDrive = DriveByDevice(options);
+    SessionResult opened = OpenDriveSession(options, record, onlyDrive, started.status.get());
     if (!opened.session) {
         Error(opened.error);
         return kExitBadFile;
     }
     started.session = std::move(opened.session);
     started.app = std::make_unique<MediaCheckApp>(*started.session->top, *started.session->clock,
-                                                  RunningConfigurationBlock(), listAll);
-    started.status = started.app->Start();
-    started.app->LoadUserMediaFile();
-    if (started.status == StartupStatus::NoDevice) {
+                                                  RunningConfigurationBlock(),
+                                                  options.allDrives || onlyDrive.has_value());
+    started.startup = started.app->Start();
+    if (started.status) started.status->Clear();
+    NoteUserFileLoad(started.app->LoadUserMediaFile());
+    if (started.startup == StartupStatus::NoDevice) {
         Error(kNoDeviceMessage);
         return kExitFailure;
     }
-    if (started.status == StartupStatus::NoDrive) {
-        Error(kNoDriveMessage);
-        ExplainUnopenedDrives(*started.session->base);
-        return kExitFailure;
+    if (started.startup == StartupStatus::NoDrive) {
+        return NoDrive(
+            options, kNoDriveMessage,
+            ExplainNoDrive(*started.session->base, onlyDrive, !started.session->simulated));
     }
     return std::nullopt;
-}
-
-bool IsNumber(const std::string& text) {
-    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos &&
-           text.size() < 6;
 }
 
 // Makes the drive the options name current. Returns an exit code on failure.
@@ -138,28 +203,9 @@ std::optional<int> SelectRequestedDrive(const Options& options, Started& started
                   std::string(options.allDrives ? " --all" : "") + ")");
             return kExitUsage;
         }
-    } else if (options.drive) {
-        std::error_code ec;
-        std::string wanted = *options.drive;
-        const auto canonical = std::filesystem::canonical(wanted, ec);
-        if (!ec && !started.session->simulated) wanted = canonical.string();
-        line = -1;
-        for (std::size_t i = 0; i < app.Drives().lines.size(); ++i) {
-            const DriveRecord* r =
-                app.Device()->GetDriveRecord(static_cast<unsigned>(app.Drives().driveMap[i]));
-            if (r && (wanted == r->rootPath.data() || *options.drive == r->rootPath.data())) {
-                line = static_cast<int>(i);
-            }
-        }
-        if (line < 0) {
-            Error("no usable optical drive at " + *options.drive);
-            ExplainUnopenedDrives(*started.session->base);
-            return kExitFailure;
-        }
-    } else if (started.status == StartupStatus::NoListedDrive) {
-        Error(std::string(kNoWriterMessage) +
-              " Use --all to see every optical drive, and --drive to choose one.");
-        return kExitFailure;
+    } else if (!options.drive && started.startup == StartupStatus::NoListedDrive) {
+        return NoDrive(options, kNoWriterMessage,
+                       {"Use --all to see every optical drive, and --drive to choose one."});
     }
     if (!app.SelectLine(line)) {
         const OpenFailure& failure = app.Device()->LastOpenFailure();
@@ -169,11 +215,9 @@ std::optional<int> SelectRequestedDrive(const Options& options, Started& started
     return std::nullopt;
 }
 
-// Discovery, then the drive the options name made current. A drive named by its path may be
-// any optical drive, so the list then holds them all.
+// Discovery, then the drive the options name made current.
 std::optional<int> StartOnRequestedDrive(const Options& options, bool record, Started& started) {
-    const bool byPath = options.drive && !IsNumber(*options.drive);
-    if (auto code = StartApp(options, record, options.allDrives || byPath, started)) return code;
+    if (auto code = StartApp(options, record, started)) return code;
     return SelectRequestedDrive(options, started);
 }
 
@@ -190,7 +234,7 @@ void WriteReportJson(const DriveRecord* record, const ReportFacts& facts,
     for (const std::string& line : lines) json.String({}, line);
     json.EndArray();
     json.Integer("discType", facts.discType);
-    json.String("discTypeName", DiscTypeName(facts.discType));
+    json.String("discTypeName", Trimmed(DiscTypeName(facts.discType)));
     json.String("family", facts.isCd ? "cd" : facts.isDvd ? "dvd" : "none");
     if (facts.isCd) {
         json.BeginObject("atip");
@@ -239,7 +283,7 @@ void WriteReportJson(const DriveRecord* record, const ReportFacts& facts,
 }
 
 int ReportOn(Started& started, const Options& options, std::FILE* linesOut) {
-    StreamSink sink(options.json ? nullptr : linesOut);
+    StreamSink sink(options.json ? nullptr : linesOut, started.status.get());
     const ReportFacts facts = started.app->Query(sink);
     if (options.json) WriteReportJson(started.app->SelectedRecord(), facts, sink.ReportLines());
     std::fflush(linesOut);
@@ -250,8 +294,11 @@ int ReportOn(Started& started, const Options& options, std::FILE* linesOut) {
 
 int RunList(const Options& options) {
     Started started;
-    if (auto code = StartApp(options, false, options.allDrives, started)) return *code;
+    if (auto code = StartApp(options, false, started)) return *code;
     const MediaCheckApp& app = *started.app;
+    const bool none = app.Drives().lines.empty();
+    const std::string noWriter = std::string(kNoWriterMessage);
+    const std::string useAll = "Use --all to see every optical drive.";
     if (options.json) {
         JsonWriter json;
         json.BeginObject();
@@ -259,17 +306,25 @@ int RunList(const Options& options) {
         for (std::size_t i = 0; i < app.Drives().lines.size(); ++i) {
             const DriveRecord* r = started.app->Device()->GetDriveRecord(
                 static_cast<unsigned>(app.Drives().driveMap[i]));
-            if (r) WriteDriveJson(json, {}, *r);
+            if (r) WriteDriveJson(json, {}, *r, i);
         }
         json.EndArray();
+        if (none) {
+            json.String("reason", noWriter);
+            json.BeginArray("details");
+            json.String({}, useAll);
+            json.EndArray();
+        }
         json.EndObject();
         std::fputs(json.Text().c_str(), stdout);
-        return kExitOk;
+    } else {
+        // The number --drive takes, in front of each line of the shared list.
+        for (std::size_t i = 0; i < app.Drives().lines.size(); ++i) {
+            std::printf("%2zu: ", i);
+            PrintLine(stdout, app.Drives().lines[i]);
+        }
     }
-    for (const std::string& line : app.Drives().lines) PrintLine(stdout, line);
-    if (app.Drives().lines.empty()) {
-        Error(std::string(kNoWriterMessage) + " Use --all to see every optical drive.");
-    }
+    if (none) Error(noWriter + " " + useAll);
     return kExitOk;
 }
 
@@ -339,15 +394,15 @@ int RunLookup(const Options& options) {
     const auto& args = options.arguments;
     const ConfigurationBlockView block = RunningConfigurationBlock();
     UserMediaLists user;
-    if (const UserMediaLoad load = LoadUserMediaFile(user); load.conversionError) {
-        Error("user-defined media file: " + *load.conversionError);
-    }
+    NoteUserFileLoad(LoadUserMediaFile(user));
     const char* maker = nullptr;
     if (args.size() == 3 && args[0] == "cd") {
         const auto leadIn = ParseAtipTime(args[1]);
         const auto leadOut = ParseAtipTime(args[2]);
         if (!leadIn || !leadOut) {
-            Error("ATIP times are written 972666 or 97:26:66");
+            Error(
+                "ATIP times are written 972666 or 97:26:66, with seconds below 60 and frames "
+                "below 75");
             return kExitUsage;
         }
         maker = LookupCdMakerOffline(&user, block, *leadIn, *leadOut);
@@ -368,6 +423,7 @@ int RunLookup(const Options& options) {
         Error("lookup takes 'cd LEADIN LEADOUT', 'dvd+ HEX' or 'dvd- HEX'");
         return kExitUsage;
     }
+    const std::string line = OfflineMakerLine(maker);
     if (options.json) {
         JsonWriter json;
         json.BeginObject();
@@ -376,11 +432,13 @@ int RunLookup(const Options& options) {
         } else {
             json.Null("maker");
         }
+        json.String("line", line);
         json.EndObject();
         std::fputs(json.Text().c_str(), stdout);
     } else {
-        PrintLine(stdout, std::string("Manufacturer Maybe = ") + (maker ? maker : "Unknown"));
+        PrintLine(stdout, line);
     }
+    // The same rule for CD and DVD: no maker known for the disc is exit code 1.
     return maker ? kExitOk : kExitFailure;
 }
 
@@ -402,10 +460,8 @@ int RunUserFile(const Options& options) {
     UserMediaLists lists;
     const UserFileChoiceOutcome outcome = ApplyUserFileChoice(picked, lists);
     PrintLine(stdout, outcome.message);
-    if (outcome.load.conversionError) {
-        Error(*outcome.load.conversionError);
-        return kExitBadFile;
-    }
+    NoteUserFileLoad(outcome.load);
+    if (outcome.load.conversionError) return kExitBadFile;
     if (picked) {
         std::printf("%zu CD and %zu DVD records loaded\n", lists.cdList.size(),
                     lists.dvdList.size());
@@ -427,6 +483,7 @@ int RunBuild(const Options& options, const char* argv0) {
     }
     const std::string output = options.output.value_or("Korvalend.Exe");
     const BuildOutcome outcome = BuildFromParameterFile(options.arguments[0], prototype, output);
+    NoteDroppedLines(options.arguments[0], outcome.dropped);
     const std::string caption(CaptionText(outcome.caption));
     if (outcome.status == BuildStatus::Created) {
         std::printf("%s: %s\n", caption.c_str(), DisplayText(outcome.message).c_str());

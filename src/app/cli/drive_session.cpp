@@ -4,7 +4,9 @@
 
 namespace korvalend::cli {
 
-SessionResult OpenDriveSession(const Options& options, bool record) {
+SessionResult OpenDriveSession(const Options& options, bool record,
+                               const std::optional<std::string>& onlyDrive,
+                               TerminalStatus* status) {
     DriveSourceResult opened = OpenDriveSource(options.demo, options.replayFiles);
     if (!opened.source) return {nullptr, opened.error};
     auto session = std::make_unique<DriveSession>();
@@ -13,6 +15,11 @@ SessionResult OpenDriveSession(const Options& options, bool record) {
     session->base = session->source->platform.get();
     session->simulated = session->source->simulated;
     session->top = session->base;
+    if (onlyDrive) {
+        session->filter =
+            std::make_unique<SingleDrivePlatform>(*session->top, *onlyDrive, !session->simulated);
+        session->top = session->filter.get();
+    }
     if (record) {
         session->recorder = std::make_unique<RecordingPlatform>(*session->top, *session->clock);
         session->top = session->recorder.get();
@@ -20,6 +27,12 @@ SessionResult OpenDriveSession(const Options& options, bool record) {
     if (options.trace) {
         session->tracer = std::make_unique<TracePlatform>(*session->top, *session->clock, stderr);
         session->top = session->tracer.get();
+    }
+    if (status) {
+        session->watcher = std::make_unique<WaitWatchingPlatform>(
+            *session->top, *session->clock,
+            [status](const std::string& text) { status->Show(text); });
+        session->top = session->watcher.get();
     }
     return {std::move(session), {}};
 }
