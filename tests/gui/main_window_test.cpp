@@ -20,11 +20,12 @@
 #include "app/gui/frm_main.h"
 #include "app/gui/image_button.h"
 #include "app/gui/skin.h"
+#include "app/gui/skin_frame.h"
 #include "builder/configuration_block.h"
 #include "device/sim/capture.h"
 #include "gui_test_support.h"
-#include "sysinfo/os_info.h"
 #include "support/example_reports.h"
+#include "sysinfo/os_info.h"
 
 using namespace korvalend;
 using namespace korvalend::gui;
