@@ -20,9 +20,11 @@ if [[ ${#tools[@]} -gt 0 ]]; then
     "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${tools[@]}" >/dev/null
 fi
 
+# A korvalend installed before (scripts/install.sh) is replaced by this package and stays
+# installed at the end; the removal is then not tried.
+installed_before=false
 if dpkg-query -W -f='${Status}' korvalend 2>/dev/null | grep -q "install ok installed"; then
-    echo "package-test: korvalend is installed already; remove it first" >&2
-    exit 1
+    installed_before=true
 fi
 
 passed=0
@@ -40,7 +42,7 @@ check() {  # check NAME COMMAND...
     fi
 }
 
-"${sudo_cmd[@]}" apt-get install -y -qq "$deb" >/dev/null
+"${sudo_cmd[@]}" apt-get install -y -qq --reinstall "$deb" >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -95,6 +97,12 @@ check "AppStream metadata is valid" appstreamcli validate --no-net \
     /usr/share/metainfo/org.korvalend.Korvalend.metainfo.xml
 check "manual pages" manual_pages
 
+if $installed_before; then
+    echo "package-test: korvalend was installed before: left installed, removal not tried"
+    echo "package-test: $passed passed, $failed failed"
+    [[ $failed -eq 0 ]]
+    exit
+fi
 "${sudo_cmd[@]}" apt-get remove --purge -y -qq korvalend >/dev/null
 nothing_left() {
     ! dpkg-query -W -f='${Status}' korvalend 2>/dev/null | grep -q "installed" &&
