@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/cli_command.h"
 #include "support/example_reports.h"
 #include "support/run_program.h"
 
@@ -13,11 +14,7 @@ namespace {
 
 using test::RunProgram;
 
-const std::string kCli = KORVALEND_CLI_PATH;
-
-std::string Cli(const std::string& args) {
-    return "'" + kCli + "' " + args;
-}
+using test::Cli;
 
 const std::string kCdRReport = test::AsOutput(test::kCdRExampleLines);
 
@@ -120,8 +117,7 @@ TEST_F(CliDrivesTest, WaitingForADriveIsShownOnATerminalAndWipedBeforeTheReport)
     // Twelve polls of "becoming ready" during discovery: about 3.6 s of virtual time.
     const std::string file = File("slow.cap", DemoCapture(NotReadyAnswers(12)));
     // `script` gives the program a terminal; its output is what the terminal received.
-    const auto run =
-        RunProgram("script -qec \"'" + kCli + "' report --replay " + file + "\" /dev/null");
+    const auto run = RunProgram("script -qec \"" + Cli("report --replay " + file) + "\" /dev/null");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string& screen = run.out;
     EXPECT_NE(screen.find("\rWaiting for /dev/sr0: 020401 LOGICAL UNIT IS IN PROCESS OF BECOMING "

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "support/cli_command.h"
 #include "support/example_reports.h"
 #include "support/run_program.h"
 
@@ -10,11 +11,7 @@ namespace {
 
 using test::RunProgram;
 
-const std::string kCli = KORVALEND_CLI_PATH;
-
-std::string Cli(const std::string& args) {
-    return "'" + kCli + "' " + args;
-}
+using test::Cli;
 
 const std::string kCdRReport = test::AsOutput(test::kCdRExampleLines);
 const std::string kDvdPlusRReport = test::AsOutput(test::kDvdPlusRExampleLines);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/cli_command.h"
 #include "support/run_program.h"
 
 namespace korvalend {
@@ -12,7 +13,7 @@ namespace {
 using test::RunProgram;
 
 const std::string kSource = KORVALEND_SOURCE_DIR;
-const std::string kCli = std::string("'") + KORVALEND_CLI_PATH + "' ";
+using test::Cli;
 
 TEST(Examples, EachDocumentShowsItsExampleWhole) {
     for (const char* name : {"parameter-file", "user-media"}) {
@@ -28,8 +29,8 @@ TEST(Examples, EachDocumentShowsItsExampleWhole) {
 
 TEST(Examples, TheBuilderBuildsACopyFromTheExampleParameterFile) {
     const std::string dir = test::MakeTempDir();
-    const auto build = RunProgram(kCli + "build '" + kSource +
-                                  "/examples/parameter-file.txt' --output '" + dir + "/copy'");
+    const auto build = RunProgram(
+        Cli("build '" + kSource + "/examples/parameter-file.txt' --output '" + dir + "/copy'"));
     ASSERT_EQ(build.exitCode, 0) << build.err;
     EXPECT_EQ(build.err, "");  // no line dropped
     const std::string copy = "'" + dir + "/copy' ";
@@ -51,15 +52,15 @@ TEST(Examples, TheExampleUserFileNamesTheDemoDiscs) {
     const std::string dir = test::MakeTempDir();
     const std::string env = "XDG_CONFIG_HOME='" + dir + "' ";
     const auto added =
-        RunProgram(env + kCli + "user-file add '" + kSource + "/examples/user-media.txt'");
+        RunProgram(env + Cli("user-file add '" + kSource + "/examples/user-media.txt'"));
     EXPECT_EQ(added.exitCode, 0);
     EXPECT_EQ(added.out, "User-defined file added !\n4 CD and 3 DVD records loaded\n");
     EXPECT_EQ(added.err, "");
-    const auto cd = RunProgram(env + kCli + "report --demo");
+    const auto cd = RunProgram(env + Cli("report --demo"));
     EXPECT_NE(cd.out.find("Manufacturer Maybe = CMC Magnetics 80 min CD-R (house label)\n"),
               std::string::npos)
         << cd.out;
-    const auto dvd = RunProgram(env + kCli + "report --demo dvd+r");
+    const auto dvd = RunProgram(env + Cli("report --demo dvd+r"));
     EXPECT_NE(dvd.out.find("Manufacturer Maybe = Ricoh R01 DVD+R 8x (house label)\n"),
               std::string::npos);
     std::filesystem::remove_all(dir);

@@ -2,48 +2,38 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <array>
 
 namespace korvalend::gui {
 namespace {
 
-const char* NameOf(TitleButton kind) {
-    switch (kind) {
-        case TitleButton::SystemMenu:
-            return "titleSystemMenu";
-        case TitleButton::Close:
-            return "titleClose";
-        case TitleButton::Maximise:
-            return "titleMaximise";
-        case TitleButton::Minimise:
-            return "titleMinimise";
-        case TitleButton::Help:
-            return "titleHelp";
-    }
-    return "titleButton";
-}
+struct ButtonText {
+    TitleButton kind;
+    const char* name;  // the object's name, for tests
+    const char* tip;
+};
 
-const char* TipOf(TitleButton kind) {
-    switch (kind) {
-        case TitleButton::SystemMenu:
-            return "Window menu";
-        case TitleButton::Close:
-            return "Close";
-        case TitleButton::Maximise:
-            return "Maximise";
-        case TitleButton::Minimise:
-            return "Minimise";
-        case TitleButton::Help:
-            return "Help";
+constexpr std::array<ButtonText, 5> kButtonTexts{{
+    {TitleButton::SystemMenu, "titleSystemMenu", "Window menu"},
+    {TitleButton::Close, "titleClose", "Close"},
+    {TitleButton::Maximise, "titleMaximise", "Maximise"},
+    {TitleButton::Minimise, "titleMinimise", "Minimise"},
+    {TitleButton::Help, "titleHelp", "Help"},
+}};
+
+const ButtonText& TextOf(TitleButton kind) {
+    for (const ButtonText& text : kButtonTexts) {
+        if (text.kind == kind) return text;
     }
-    return "";
+    return kButtonTexts[0];
 }
 
 }  // namespace
 
 TitleBarButton::TitleBarButton(TitleButton kind, QWidget* parent)
     : QAbstractButton(parent), kind_(kind) {
-    setObjectName(NameOf(kind));
-    setToolTip(QString::fromLatin1(TipOf(kind)));
+    setObjectName(TextOf(kind).name);
+    setToolTip(QString::fromLatin1(TextOf(kind).tip));
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(kTitleButtonWidth, kTitleButtonHeight);
     setCursor(Qt::ArrowCursor);
@@ -51,7 +41,7 @@ TitleBarButton::TitleBarButton(TitleButton kind, QWidget* parent)
 
 void TitleBarButton::SetRestoreGlyph(bool restore) {
     restoreGlyph_ = restore;
-    setToolTip(restore ? QStringLiteral("Restore") : QString::fromLatin1(TipOf(kind_)));
+    setToolTip(restore ? QStringLiteral("Restore") : QString::fromLatin1(TextOf(kind_).tip));
     update();
 }
 
