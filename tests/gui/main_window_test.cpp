@@ -429,6 +429,22 @@ class MainWindowTest final : public QObject {
         QCOMPARE(StoredDword("Height"), std::optional<std::uint32_t>(kDesignHeight));
     }
 
+    void helpAndVersionNeedNoDisplay() {
+        // The X11 platform with no display to reach: Qt would end the program at start.
+        const QStringList noDisplay{"QT_QPA_PLATFORM=xcb", "DISPLAY=", "WAYLAND_DISPLAY="};
+        for (const char* program : {KORVALEND_GUI_PATH, KORVALEND_BUILDER_COPY}) {
+            int exitCode = -1;
+            const std::string version = RunProgram(program, {"--version"}, exitCode, noDisplay);
+            QCOMPARE(exitCode, 0);
+            QCOMPARE(QString::fromStdString(version),
+                     QString::fromStdString(VersionText(RunningConfigurationBlock()) + "\n"));
+            const std::string help =
+                RunProgram(program, {"-platform", "xcb", "--help"}, exitCode, noDisplay);
+            QCOMPARE(exitCode, 0);
+            QVERIFY(QString::fromStdString(help).startsWith("Usage: korvalend"));
+        }
+    }
+
     void builderCopyStartsAsTheBuilder() {
         QTemporaryDir shots;
         int exitCode = -1;
