@@ -6,7 +6,7 @@ namespace korvalend::cli {
 
 SessionResult OpenDriveSession(const Options& options, bool record) {
     DriveSourceResult opened = OpenDriveSource(options.demo, options.replayFiles);
-    if (!opened.source) return {nullptr, opened.error};
+    if (!opened.source) return {nullptr, opened.error, {}};
     auto session = std::make_unique<DriveSession>();
     session->source = std::move(opened.source);
     session->clock = session->source->clock;
@@ -21,7 +21,7 @@ SessionResult OpenDriveSession(const Options& options, bool record) {
         session->tracer = std::make_unique<TracePlatform>(*session->top, *session->clock, stderr);
         session->top = session->tracer.get();
     }
-    return {std::move(session), {}};
+    return {std::move(session), {}, std::move(opened.notes)};
 }
 
 }  // namespace korvalend::cli
