@@ -2,12 +2,13 @@
 // large, as each kind of input it reads: it must answer at once with a clear error, write
 // nothing, and never block on a FIFO.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
+#include "support/bad_inputs.h"
 #include "support/example_reports.h"
 #include "support/run_program.h"
 
@@ -15,6 +16,7 @@ namespace korvalend {
 namespace {
 
 namespace fs = std::filesystem;
+using test::BadInput;
 using test::RunProgram;
 
 const std::string kCli = KORVALEND_CLI_PATH;
@@ -23,25 +25,6 @@ const std::string kCli = KORVALEND_CLI_PATH;
 std::string Cli(const std::string& args) {
     return "timeout 60 '" + kCli + "' " + args;
 }
-
-// One kind of input that is no usable file, made at `path`, and what the error must say.
-struct BadInput {
-    const char* name;
-    std::function<void(const fs::path&)> make;
-    const char* says;  // besides the file's name; empty: the reader's limit
-};
-
-const BadInput kBadInputs[] = {
-    {"zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "character device"},
-    {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "FIFO"},
-    {"folder", [](const fs::path& p) { fs::create_directory(p); }, ""},
-    {"huge",
-     [](const fs::path& p) {
-         test::WriteFile(p.string(), "");
-         fs::resize_file(p, std::uintmax_t{1} << 30);  // sparse: takes no room
-     },
-     ""},
-};
 
 class CliBadInput : public ::testing::Test {
   protected:
@@ -59,43 +42,42 @@ class CliBadInput : public ::testing::Test {
 };
 
 // Each reader, given each bad input: the exit code, what stderr must hold (the input's own
-// text and, for the large file, the reader's limit), and nothing written.
+// text or, for the large file, the reader's limit), and nothing written.
 TEST_F(CliBadInput, EveryReaderRefusesAtOnceAndWritesNothing) {
     struct Reader {
         const char* name;
         std::function<std::string(const std::string& input)> args;
         int exitCode;
-        const char* says;
-        const char* limit;
-        const char* folderSays;
+        std::string_view says;
+        std::string_view limit;
+        std::string_view folderSays = {};  // when not what the folder input says
     };
     const std::string params = dir_ + "/params.txt";
     const std::string out = " --output '" + Output() + "'";
     const Reader readers[] = {
         {"capture", [](const std::string& in) { return "report --replay '" + in + "'"; }, 3,
-         "capture file", "16 MiB", "directory"},
+         "capture file", "16 MiB"},
         {"parameter file", [&](const std::string& in) { return "build '" + in + "'" + out; }, 3, "",
          "4 MiB", "File not exists !"},
         {"prototype",
          [&](const std::string& in) {
              return "build '" + params + "' --prototype '" + in + "'" + out;
          },
-         1, "Load prototype failed !", "256 MiB", "directory"},
+         1, "Load prototype failed !", "256 MiB"},
         {"user file added", [](const std::string& in) { return "user-file add '" + in + "'"; }, 3,
-         "", "64 MiB", ""},
+         "user-defined media file", "64 MiB"},
     };
     for (const Reader& reader : readers) {
-        for (const BadInput& input : kBadInputs) {
-            SCOPED_TRACE(std::string(reader.name) + " given " + input.name);
-            const std::string path = dir_ + "/" + input.name;
-            input.make(path);
+        for (const BadInput& input : test::BadInputs()) {
+            SCOPED_TRACE(std::string(reader.name) + " given " + std::string(input.name));
+            const std::string path = dir_ + "/" + std::string(input.name);
+            ASSERT_TRUE(input.make(path));
             const auto result = RunProgram(Env() + Cli(reader.args(path)));
             EXPECT_EQ(result.exitCode, reader.exitCode) << result.err;
             EXPECT_NE(result.err.find(path), std::string::npos) << result.err;
             EXPECT_NE(result.err.find(reader.says), std::string::npos) << result.err;
-            const std::string says = std::string(input.name) == "folder" ? reader.folderSays
-                                     : *input.says == '\0'               ? reader.limit
-                                                                         : input.says;
+            std::string_view says = input.says.empty() ? reader.limit : input.says;
+            if (input.name == "folder" && !reader.folderSays.empty()) says = reader.folderSays;
             EXPECT_NE(result.err.find(says), std::string::npos) << result.err;
             EXPECT_EQ(result.out.find("File created successfully !"), std::string::npos);
             EXPECT_FALSE(fs::exists(Output()));
@@ -107,19 +89,16 @@ TEST_F(CliBadInput, EveryReaderRefusesAtOnceAndWritesNothing) {
 
 // A user file the settings name that cannot be read is left out with a note; the report runs.
 TEST_F(CliBadInput, UserFileNamedInTheSettingsNeverBlocksTheReport) {
-    for (const BadInput& input : kBadInputs) {
+    for (const BadInput& input : test::BadInputs()) {
         SCOPED_TRACE(input.name);
-        const std::string path = dir_ + "/" + input.name;
-        input.make(path);
+        const std::string path = dir_ + "/" + std::string(input.name);
+        ASSERT_TRUE(input.make(path));
         test::WriteFile(Settings(), "[Korvalend]\n\"UserDefinedFule\"=\"" + path + "\"\n");
         const auto result = RunProgram(Env() + Cli("report --demo"));
         EXPECT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ(result.out, test::AsOutput(test::kCdRExampleLines));
         EXPECT_NE(result.err.find(path), std::string::npos) << result.err;
-        EXPECT_NE(
-            result.err.find(*input.says == '\0' && std::string(input.name) == "huge" ? "64 MiB"
-                                                                                     : input.says),
-            std::string::npos)
+        EXPECT_NE(result.err.find(input.says.empty() ? "64 MiB" : input.says), std::string::npos)
             << result.err;
         fs::remove_all(path);
     }
@@ -128,9 +107,9 @@ TEST_F(CliBadInput, UserFileNamedInTheSettingsNeverBlocksTheReport) {
 // A settings file that is no file, or is far too large, counts as damaged: it is moved aside
 // and the program starts as on a first run.
 TEST_F(CliBadInput, SettingsFileThatCannotBeReadIsMovedAside) {
-    for (const BadInput& input : kBadInputs) {
+    for (const BadInput& input : test::BadInputs()) {
         SCOPED_TRACE(input.name);
-        input.make(Settings());
+        ASSERT_TRUE(input.make(Settings()));
         const auto result = RunProgram(Env() + Cli("report --demo"));
         EXPECT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ(result.out, test::AsOutput(test::kCdRExampleLines));

@@ -15,6 +15,7 @@
 #include "builder/parameter_file.h"
 #include "device/sim/capture.h"
 #include "mediadb/user_media_file.h"
+#include "support/bad_inputs.h"
 #include "support/scratch_directory.h"
 
 namespace korvalend {
@@ -90,26 +91,6 @@ TEST(ReadRegularFile, LimitsReadAsUsersWriteThem) {
 
 // ---- Every reader of the program, given what no reader may take ----
 
-// Something at `path` that must be refused, and what the refusal names besides the file.
-struct BadInput {
-    const char* name;
-    std::function<void(const fs::path&)> make;
-    const char* says;  // nothing: the reader's own limit
-};
-
-const BadInput kBadInputs[] = {
-    // A link, so that nothing can ever move the device itself aside.
-    {"zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "character device"},
-    {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "FIFO"},
-    {"folder", [](const fs::path& p) { fs::create_directory(p); }, "directory"},
-    {"huge",
-     [](const fs::path& p) {
-         WriteBytes(p, "");
-         fs::resize_file(p, std::uintmax_t{1} << 30);  // sparse: takes no room
-     },
-     nullptr},
-};
-
 // One reader: reads the file and gives its error text (empty when it read the file).
 struct Reader {
     const char* name;
@@ -156,17 +137,18 @@ const Reader kReaders[] = {
 
 TEST(EveryReader, RefusesWhatIsNoFileOrTooLargeBeforeReadingIt) {
     for (const Reader& reader : kReaders) {
-        for (const BadInput& input : kBadInputs) {
-            SCOPED_TRACE(std::string(reader.name) + " given " + input.name);
+        for (const test::BadInput& input : test::BadInputs()) {
+            SCOPED_TRACE(std::string(reader.name) + " given " + std::string(input.name));
             testing::ScratchDirectory dir;
             const fs::path path = dir / input.name;
-            input.make(path);
+            ASSERT_TRUE(input.make(path));
             const std::string error = reader.read(path);
             ASSERT_FALSE(error.empty());
             if (std::string(reader.name) == "settings") continue;
             EXPECT_EQ(error.rfind(path.string() + ": ", 0), 0u) << error;
-            const std::string says = input.says ? std::string(input.says)
-                                                : "limit of " + ByteCountText(reader.kind.maxBytes);
+            const std::string says = input.says.empty()
+                                         ? "limit of " + ByteCountText(reader.kind.maxBytes)
+                                         : std::string(input.says);
             EXPECT_NE(error.find(says), std::string::npos) << error;
             EXPECT_NE(error.find(reader.kind.name), std::string::npos) << error;
         }
