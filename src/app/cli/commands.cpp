@@ -1,6 +1,10 @@
 #include "app/cli/commands.h"
 
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <filesystem>
@@ -23,6 +27,14 @@
 namespace korvalend::cli {
 namespace {
 
+bool IsTerminal(std::FILE* stream) {
+#ifdef _WIN32
+    return _isatty(_fileno(stream)) != 0;
+#else
+    return isatty(fileno(stream)) != 0;
+#endif
+}
+
 void PrintLine(std::FILE* out, const std::string& bytes) {
     const std::string text = DisplayText(bytes);
     std::fwrite(text.data(), 1, text.size(), out);
@@ -41,7 +53,7 @@ class StreamSink final : public ReportSink {
     void AddLine(const std::string& line) override {
         lines_.push_back(line);
         if (clears_ < 2) {
-            if (isatty(fileno(stderr))) std::fprintf(stderr, "%s\r", line.c_str());
+            if (IsTerminal(stderr)) std::fprintf(stderr, "%s\r", line.c_str());
             return;
         }
         if (out_) PrintLine(out_, line);
