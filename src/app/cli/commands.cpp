@@ -22,6 +22,7 @@
 #include "app/core/text_encoding.h"
 #include "builder/builder_core.h"
 #include "builder/configuration_block.h"
+#include "device/aspi_manager.h"
 #include "mmc/type_names.h"
 
 namespace korvalend::cli {
@@ -300,8 +301,14 @@ int RunCapture(const Options& options) {
     ReportOn(started, reportOptions, options.output ? stdout : stderr);
 
     const DriveRecord* record = started.app->SelectedRecord();
-    const DriveCapture* capture =
-        record ? started.session->recorder->CaptureOf(record->rootPath.data()) : nullptr;
+    // A drive found through the ASPI manager has no device path; its commands are recorded
+    // under its manager name.
+    const std::string root =
+        !record ? std::string()
+        : record->rootPath[0]
+            ? std::string(record->rootPath.data())
+            : AspiDriveName({record->adapter, record->pathId, record->target, record->lun});
+    const DriveCapture* capture = record ? started.session->recorder->CaptureOf(root) : nullptr;
     if (!capture) {
         Error("nothing was recorded");
         return kExitFailure;
@@ -318,7 +325,7 @@ int RunCapture(const Options& options) {
         Error("cannot write the capture to " + *options.output);
         return kExitFailure;
     }
-    std::fprintf(stderr, "korvalend-cli: capture of %s written to %s\n", record->rootPath.data(),
+    std::fprintf(stderr, "korvalend-cli: capture of %s written to %s\n", root.c_str(),
                  options.output->c_str());
     return kExitOk;
 }
