@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,10 @@ inline constexpr std::uint8_t kAspiDeviceTypeCdRom = 5;
 // Targets and LUNs the host-adapter scan looks at.
 inline constexpr std::uint8_t kAspiTargets = 8;
 inline constexpr std::uint8_t kAspiLuns = 8;
+
+// How a failure to load the manager reaches the user: the text and caption of an error box.
+using AspiMessageFunction =
+    std::function<void(const std::string& text, const std::string& caption)>;
 
 struct AspiHostAdapterAnswer {
     std::uint8_t status = kAspiStatusPending;
