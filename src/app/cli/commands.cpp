@@ -135,6 +135,14 @@ std::optional<int> StartApp(const Options& options, bool record, bool listAll, S
     return std::nullopt;
 }
 
+// "E", "e:", "E:\" name the drive whose root is the drive letter E.
+bool NamesDriveLetter(const std::string& wanted, const DriveRecord& record) {
+    if (!HasDriveLetterRoot(record) || wanted.empty() || wanted.size() > 3) return false;
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    if (upper(wanted[0]) != upper(record.rootPath[0])) return false;
+    return wanted.size() == 1 || (wanted[1] == ':' && (wanted.size() == 2 || wanted[2] == '\\'));
+}
+
 bool IsNumber(const std::string& text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos &&
            text.size() < 6;
@@ -160,7 +168,8 @@ std::optional<int> SelectRequestedDrive(const Options& options, Started& started
         for (std::size_t i = 0; i < app.Drives().lines.size(); ++i) {
             const DriveRecord* r =
                 app.Device()->GetDriveRecord(static_cast<unsigned>(app.Drives().driveMap[i]));
-            if (r && (wanted == r->rootPath.data() || *options.drive == r->rootPath.data())) {
+            if (r && (wanted == r->rootPath.data() || *options.drive == r->rootPath.data() ||
+                      NamesDriveLetter(*options.drive, *r))) {
                 line = static_cast<int>(i);
             }
         }
