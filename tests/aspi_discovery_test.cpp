@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "device/sim/recording_platform.h"
 #include "support/sim_aspi_manager.h"
 #include "support/sim_machine.h"
 
@@ -231,6 +232,24 @@ TEST(AspiDiscovery, AManagerReportsTheLengthAskedForAsTransferred) {
     ASSERT_TRUE(device.SelectDrive(0));
     ASSERT_TRUE(device.Inquiry(0, 0, 0, 96, 0));
     EXPECT_EQ(device.LastCommand().transferred, 96u);
+}
+
+TEST(AspiDiscovery, RecordingSeesTheManagersDrivesUnderTheirManagerNames) {
+    AspiMachine m;
+    m.aspi.adapterCount = 2;
+    m.Add(Writer("INTERNAL", 1, 2));
+    RecordingPlatform recorder(m.machine.Platform(), m.machine.Clock());
+    AtapiDevice device(recorder, m.machine.Clock(), kApplicationTag, OSInfo(true));
+    ASSERT_TRUE(device.UsesAspi());
+    ASSERT_EQ(device.DriveCount(), 1);
+    ASSERT_TRUE(device.SelectDrive(0));
+    ASSERT_TRUE(device.TestUnitReady());
+    const DriveCapture* capture = recorder.CaptureOf("aspi:1:2:0");
+    ASSERT_NE(capture, nullptr);
+    EXPECT_FALSE(capture->exchanges.empty());
+    EXPECT_EQ(capture->address.adapter, 1);
+    EXPECT_EQ(capture->address.target, 2);
+    EXPECT_EQ(m.aspi.probes, 1);
 }
 
 TEST(AspiDiscovery, APlatformWithoutAManagerNeverProbes) {
