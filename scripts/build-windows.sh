@@ -22,7 +22,7 @@ done
 
 scripts/install-windows-deps.sh build
 
-# The executables each architecture ships, as CMake targets and file names.
+# The executables each architecture ships: CMake targets, each written as bin/TARGET.exe.
 targets=(korvalend-cli)
 
 for arch in "${arches[@]}"; do
@@ -43,9 +43,6 @@ for arch in "${arches[@]}"; do
     mkdir -p "$out"
     for t in "${targets[@]}"; do
         "$arch-w64-mingw32-strip" -o "$out/$t.exe" "$build_dir/bin/$t.exe"
-    done
-    for extra in "$build_dir"/bin/Korvalend.exe; do
-        [[ -f "$extra" ]] && "$arch-w64-mingw32-strip" -o "$out/$(basename "$extra")" "$extra"
     done
     cp README.md "$out/README.txt"
     zip_file="dist/windows/korvalend-windows-$arch.zip"
