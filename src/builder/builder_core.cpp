@@ -7,6 +7,10 @@
 #include "builder/configuration_block.h"
 #include "builder/parameter_file.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace korvalend {
 
 namespace {
@@ -38,6 +42,18 @@ std::filesystem::path RunningExecutablePath() {
 #if defined(__linux__)
     auto path = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error) return path;
+#elif defined(_WIN32)
+    // The module's file name in the ANSI code page; the buffer grows until the name fits.
+    (void)error;
+    for (DWORD size = MAX_PATH; size <= 32768; size *= 2) {
+        std::string name(size, '\0');
+        const DWORD length = GetModuleFileNameA(nullptr, name.data(), size);
+        if (length == 0) return {};
+        if (length < size) {
+            name.resize(length);
+            return std::filesystem::path(name);
+        }
+    }
 #endif
     return {};
 }

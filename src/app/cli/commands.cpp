@@ -1,6 +1,10 @@
 #include "app/cli/commands.h"
 
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <filesystem>
@@ -18,10 +22,19 @@
 #include "app/core/text_encoding.h"
 #include "builder/builder_core.h"
 #include "builder/configuration_block.h"
+#include "device/aspi_manager.h"
 #include "mmc/type_names.h"
 
 namespace korvalend::cli {
 namespace {
+
+bool IsTerminal(std::FILE* stream) {
+#ifdef _WIN32
+    return _isatty(_fileno(stream)) != 0;
+#else
+    return isatty(fileno(stream)) != 0;
+#endif
+}
 
 void PrintLine(std::FILE* out, const std::string& bytes) {
     const std::string text = DisplayText(bytes);
@@ -41,7 +54,7 @@ class StreamSink final : public ReportSink {
     void AddLine(const std::string& line) override {
         lines_.push_back(line);
         if (clears_ < 2) {
-            if (isatty(fileno(stderr))) std::fprintf(stderr, "%s\r", line.c_str());
+            if (IsTerminal(stderr)) std::fprintf(stderr, "%s\r", line.c_str());
             return;
         }
         if (out_) PrintLine(out_, line);
@@ -124,6 +137,14 @@ std::optional<int> StartApp(const Options& options, bool record, bool listAll, S
     return std::nullopt;
 }
 
+// "E", "e:", "E:\" name the drive whose root is the drive letter E.
+bool NamesDriveLetter(const std::string& wanted, const DriveRecord& record) {
+    if (!HasDriveLetterRoot(record) || wanted.empty() || wanted.size() > 3) return false;
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    if (upper(wanted[0]) != upper(record.rootPath[0])) return false;
+    return wanted.size() == 1 || (wanted[1] == ':' && (wanted.size() == 2 || wanted[2] == '\\'));
+}
+
 bool IsNumber(const std::string& text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos &&
            text.size() < 6;
@@ -149,7 +170,8 @@ std::optional<int> SelectRequestedDrive(const Options& options, Started& started
         for (std::size_t i = 0; i < app.Drives().lines.size(); ++i) {
             const DriveRecord* r =
                 app.Device()->GetDriveRecord(static_cast<unsigned>(app.Drives().driveMap[i]));
-            if (r && (wanted == r->rootPath.data() || *options.drive == r->rootPath.data())) {
+            if (r && (wanted == r->rootPath.data() || *options.drive == r->rootPath.data() ||
+                      NamesDriveLetter(*options.drive, *r))) {
                 line = static_cast<int>(i);
             }
         }
@@ -240,9 +262,18 @@ void WriteReportJson(const DriveRecord* record, const ReportFacts& facts,
     std::fputs(json.Text().c_str(), stdout);
 }
 
+// When the system refused to carry commands (on Windows: pass-through without an administrator),
+// says so, in its words: the drive's answers are then missing, not the drive's fault.
+void ExplainRefusedCommands(MediaCheckApp& app) {
+    if (app.Device() && !app.Device()->TransportError().empty()) {
+        Error(app.Device()->TransportError());
+    }
+}
+
 int ReportOn(Started& started, const Options& options, std::FILE* linesOut) {
     StreamSink sink(options.json ? nullptr : linesOut);
     const ReportFacts facts = started.app->Query(sink);
+    ExplainRefusedCommands(*started.app);
     if (options.json) WriteReportJson(started.app->SelectedRecord(), facts, sink.ReportLines());
     std::fflush(linesOut);
     return kExitOk;
@@ -254,6 +285,7 @@ int RunList(const Options& options) {
     Started started;
     if (auto code = StartApp(options, false, options.allDrives, started)) return *code;
     const MediaCheckApp& app = *started.app;
+    ExplainRefusedCommands(*started.app);
     if (options.json) {
         JsonWriter json;
         json.BeginObject();
@@ -290,8 +322,14 @@ int RunCapture(const Options& options) {
     ReportOn(started, reportOptions, options.output ? stdout : stderr);
 
     const DriveRecord* record = started.app->SelectedRecord();
-    const DriveCapture* capture =
-        record ? started.session->recorder->CaptureOf(record->rootPath.data()) : nullptr;
+    // A drive found through the ASPI manager has no device path; its commands are recorded
+    // under its manager name.
+    const std::string root =
+        !record ? std::string()
+        : record->rootPath[0]
+            ? std::string(record->rootPath.data())
+            : AspiDriveName({record->adapter, record->pathId, record->target, record->lun});
+    const DriveCapture* capture = record ? started.session->recorder->CaptureOf(root) : nullptr;
     if (!capture) {
         Error("nothing was recorded");
         return kExitFailure;
@@ -308,7 +346,7 @@ int RunCapture(const Options& options) {
         Error("cannot write the capture to " + *options.output);
         return kExitFailure;
     }
-    std::fprintf(stderr, "korvalend-cli: capture of %s written to %s\n", record->rootPath.data(),
+    std::fprintf(stderr, "korvalend-cli: capture of %s written to %s\n", root.c_str(),
                  options.output->c_str());
     return kExitOk;
 }
