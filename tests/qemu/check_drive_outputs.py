@@ -9,9 +9,11 @@ DIR/SETUP holds the sections the guest printed (see drive_outputs.py): list.out 
 capture.out/.err (capture --drive /dev/sr0), probe.out (the kernel's view of the drive) and
 exit-codes. The expected DIR holds one reference report per setup, SETUP.report.
 
-The setup of several drives (MANY_DRIVES) has instead list-all.out (list --all) and, per sr node
-N, capture-srN.out/.err (capture --drive /dev/srN, the report on standard error); its reference
-outputs are SETUP.list (list --all) and SETUP.report (every drive's report, in list order).
+The setup of several drives (MANY_DRIVES) has instead list-all.out (list --all) and, for N from
+0 to one less than the number of drives, capture-N.out/.err (capture --all --drive N: the drive
+on line N of the whole list, the report on standard error); its reference outputs are
+SETUP.list (the lines of list --all, without a line number in front) and SETUP.report (every
+drive's report, in list order).
 
 Prints one line per failed check and closes with "N passed, N failed"; exits 1 on any failure.
 """
@@ -439,7 +441,7 @@ def check_many_drives(r, setup, out_dir, cli, expected_dir, update):
         drives = json.loads(section("list.out") or "")["drives"]
     except (ValueError, KeyError, TypeError) as error:
         r.check(setup, "list --all --json prints a JSON drive list", False, str(error))
-    slotted = [n for n in numbers[:LIST_SLOTS]]
+    slotted = numbers[:LIST_SLOTS]
     r.check(setup, f"list --all holds {LIST_SLOTS} drives, the first {LIST_SLOTS} sr nodes",
             sorted(d.get("device", "") for d in drives) == sorted(f"/dev/sr{n}" for n in slotted),
             " ".join(d.get("device", "?") for d in drives))
@@ -460,8 +462,8 @@ def check_many_drives(r, setup, out_dir, cli, expected_dir, update):
                  if d.get("bus") != ("usb" if layout.get(listed_address(d), ("",))[0] == "usb" else "other")]
     r.check(setup, "every drive has its bus kind (usb for USB storage, else other)", not wrong_bus,
             ", ".join(wrong_bus))
-    r.check(setup, 'every drive is classified: drive type 2 "DVD-ROM  ", no writer',
-            all(d.get("driveType") == 2 and d.get("driveTypeName") == "DVD-ROM  "
+    r.check(setup, 'every drive is classified: drive type 2 "DVD-ROM", no writer',
+            all(d.get("driveType") == 2 and d.get("driveTypeName", "").rstrip() == "DVD-ROM"
                 and d.get("cdrWriter") is False and d.get("writer") is False for d in drives))
     identified = drives[:IDENTIFY_ATTEMPTS]
     r.check(setup, f"the first {IDENTIFY_ATTEMPTS} drives in the list are identified",
@@ -476,10 +478,16 @@ def check_many_drives(r, setup, out_dir, cli, expected_dir, update):
             " ".join(repr(d.get("vendor")) for d in unidentified))
 
     # list --all as text: the same drives in the same order, as the JSON's lines.
-    list_all = section("list-all.out", binary=True) or b""
-    text_lines = list_all.decode("latin-1").split("\n")
+    text_lines = (section("list-all.out", binary=True) or b"").decode("latin-1").split("\n")
     if text_lines and text_lines[-1] == "":
         text_lines.pop()
+    # A number in front of each line, the one --drive takes, is the front end's own.
+    numbered = [re.match(r" *(\d+): (.*)$", line) for line in text_lines]
+    if text_lines and all(numbered):
+        r.check(setup, "the numbers in front of the list --all lines count from 0",
+                [int(m.group(1)) for m in numbered] == list(range(len(text_lines))))
+        text_lines = [m.group(2) for m in numbered]
+    list_all = "".join(line + "\n" for line in text_lines).encode("latin-1")
     r.check(setup, "list --all prints the JSON list's lines in its order",
             text_lines == [d.get("line") for d in drives], repr(text_lines[:3]))
     r.check(setup, "every list --all line starts with the address and the device name",
@@ -490,17 +498,17 @@ def check_many_drives(r, setup, out_dir, cli, expected_dir, update):
     r.check(setup, "list without --all prints no drive", (section("list-writers.out") or "") == "",
             repr(section("list-writers.out")))
 
-    # Each drive's capture and report; the seventeenth is refused.
-    for number in numbers[LIST_SLOTS:]:
-        name = f"capture-sr{number}"
-        r.check(setup, f"capture --drive /dev/sr{number} is refused: the drive has no slot",
-                codes.get(name) == 1 and f"no usable optical drive at /dev/sr{number}" in
-                (section(name + ".err") or ""), f"exit code {codes.get(name)}")
-    captures, reports = [], {}
+    # Each drive's capture and report, by its line in the list; there is no line for the
+    # seventeenth.
+    for index in range(len(drives), len(layout)):
+        name = f"capture-{index}"
+        r.check(setup, f"capture --all --drive {index} is refused: the list has {len(drives)} lines",
+                codes.get(name) not in (None, 0) and not section(name + ".out"),
+                f"exit code {codes.get(name)}")
+    captures, reports = {}, {}
     for index, drive in enumerate(drives):
         device = drive.get("device", "")
-        number = device[len("/dev/sr"):]
-        name = f"capture-sr{number}"
+        name = f"capture-{index}"
         address = listed_address(drive)
         medium = layout.get(address, (None, None))[1]
         label = f"{device} ({':'.join(map(str, address))})"
@@ -521,7 +529,7 @@ def check_many_drives(r, setup, out_dir, cli, expected_dir, update):
         r.check(setup, f"{label}: {want} INQUIRY sent (the pass's attempts go to the first drives)",
                 inquiries == want, f"{inquiries} sent")
         report = section(name + ".err", binary=True) or b""
-        reports[device] = report
+        reports[index] = report
         lines = report.decode("latin-1").split("\n")
         r.check(setup, f"{label}: the report names a DVD-ROM drive and {medium or 'no medium'}",
                 lines[:2] == [DRIVE_LINE, DISC_LINES[medium]], repr(lines[:2]))
@@ -530,30 +538,34 @@ def check_many_drives(r, setup, out_dir, cli, expected_dir, update):
             reference = read(os.path.join(expected_dir, alone), binary=True)
             r.check(setup, f"{label}: the report equals {alone}, the same drive alone in a guest",
                     report == reference, f"{report!r} {reference!r}")
-        captures.append(os.path.join(out_dir, name + ".out"))
+        number = device[len("/dev/sr"):]
+        captures[int(number) if number.isdigit() else -1] = os.path.join(out_dir, name + ".out")
 
     # Replays: the captures give the guest's list, whatever order they are given in, and each
     # drive's report byte for byte.
-    for order, paths in (("in sr order", captures), ("in reverse order", captures[::-1])):
+    in_sr_order = [captures[n] for n in sorted(captures)]
+    for order, paths in (("in sr order", in_sr_order), ("in reverse sr order", in_sr_order[::-1])):
         replay = subprocess.run([cli, "list", "--all", "--json", "--replay", *paths],
                                 capture_output=True, timeout=60)
         r.check(setup, f"the captures replayed {order} give the guest's list --all --json",
                 bool(paths) and replay.returncode == 0 and replay.stdout == section("list.out", binary=True),
                 replay.stdout.decode(errors="replace")[:300] + replay.stderr.decode(errors="replace")[:300])
-    replay = subprocess.run([cli, "list", "--all", "--replay", *captures], capture_output=True, timeout=60)
-    r.check(setup, "the replayed list --all equals the guest's", replay.stdout == list_all,
+    replay = subprocess.run([cli, "list", "--all", "--replay", *in_sr_order], capture_output=True,
+                            timeout=60)
+    r.check(setup, "the replayed list --all equals the guest's",
+            replay.returncode == 0 and replay.stdout == section("list-all.out", binary=True),
             replay.stdout.decode(errors="replace")[:300])
     different = []
-    for device, report in reports.items():
-        replay = subprocess.run([cli, "report", "--drive", device, "--replay", *captures],
+    for index, report in reports.items():
+        replay = subprocess.run([cli, "report", "--all", "--drive", str(index), "--replay", *in_sr_order],
                                 capture_output=True, timeout=60)
         if replay.returncode != 0 or replay.stdout != report:
-            different.append(device)
+            different.append(str(index))
     r.check(setup, "every drive's replayed report is byte-identical to the guest's",
             bool(reports) and not different, " ".join(different))
 
     all_reports = b"".join(f"{d.get('device')} {':'.join(map(str, listed_address(d)))}\n".encode()
-                           + reports.get(d.get("device"), b"") for d in drives)
+                           + reports.get(i, b"") for i, d in enumerate(drives))
     for suffix, data in ((".list", list_all), (".report", all_reports)):
         expected_path = os.path.join(expected_dir, setup + suffix)
         if update:

@@ -105,10 +105,12 @@ if [ -x /usr/bin/korvalend-cli ]; then
         run capture korvalend-cli capture --drive /dev/sr0
     else
         run list-all korvalend-cli list --all
-        # Every drive's capture, with its report on standard error; a drive beyond the
-        # program's list is refused.
-        for d in /sys/block/sr*; do
-            run "capture-${d##*/}" korvalend-cli capture --drive "/dev/${d##*/}"
+        # The capture of every line of the whole list, with its report on standard error; the
+        # list may hold fewer lines than there are drives.
+        i=0
+        while [ $i -lt "$drives" ]; do
+            run "capture-$i" korvalend-cli capture --all --drive "$i"
+            i=$((i + 1))
         done
     fi
 fi
