@@ -104,7 +104,7 @@ TEST(Cli, ErrorsHaveMessagesAndExitCodes) {
         {"explode", 2, "korvalend-cli: unknown command 'explode'"},
         {"report --demo nonsense", 2, "unexpected word 'nonsense'"},
         {"--demo=nonsense", 2, "unknown demo 'nonsense'"},
-        {"report --drive", 2, "--drive needs a list line number or a device path"},
+        {"report --drive", 2, "--drive needs a list line number, a device path or a drive letter"},
         {"report --replay", 2, "--replay needs at least one capture file"},
         {"report --replay '" + dir + "/missing.cap'", 3, dir + "/missing.cap: cannot open"},
         {"report --replay '" + dir + "/bad.cap'", 3,

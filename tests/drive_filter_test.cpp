@@ -20,6 +20,14 @@ TEST(DriveNameMatches, PathShortNameOrTheSameFile) {
     EXPECT_FALSE(DriveNameMatches("/dev/sr0", "", false));
     EXPECT_FALSE(DriveNameMatches("/dev/sr0", "/dev/sr1", true));
 
+    // Drive letters, as Windows names its drives.
+    EXPECT_TRUE(DriveNameMatches("E:\\", "E:", false));
+    EXPECT_TRUE(DriveNameMatches("E:\\", "e", false));
+    EXPECT_TRUE(DriveNameMatches("E:", "e:\\", false));
+    EXPECT_FALSE(DriveNameMatches("E:\\", "F:", false));
+    EXPECT_FALSE(DriveNameMatches("/dev/sr0", "E:", false));
+
+#ifndef _WIN32
     // A link to the device is the device, when paths are resolved.
     testing::ScratchDirectory dir;
     testing::WriteBytes(dir / "sr0", "");
@@ -27,6 +35,7 @@ TEST(DriveNameMatches, PathShortNameOrTheSameFile) {
     const std::string root = (dir / "sr0").string();
     EXPECT_TRUE(DriveNameMatches(root, (dir / "cdrom").string(), true));
     EXPECT_FALSE(DriveNameMatches(root, (dir / "cdrom").string(), false));
+#endif
 }
 
 TEST(SingleDrivePlatform, DiscoveryMeetsOnlyTheNamedDrive) {

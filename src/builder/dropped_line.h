@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korvalend {
@@ -28,7 +29,7 @@ std::string DroppedLineNote(const std::string& file, const DroppedLine& dropped)
 class LineCounter {
   public:
     // The number of the line `piece` belongs to; call once per piece, in order.
-    std::size_t Next(const std::string& piece) {
+    std::size_t Next(std::string_view piece) {
         const std::size_t number = next_;
         if (!piece.empty() && piece.back() == '\n') ++next_;
         return number;

@@ -108,8 +108,9 @@ struct OptionSpec {
 };
 
 constexpr std::array<OptionSpec, 8> kOptions{{
-    {kOptDrive, "--drive", "--drive N|/dev/srN|srN",
-     "the drive: its number in the list, or its device (then only that drive is looked at)"},
+    {kOptDrive, "--drive", "--drive N|/dev/srN|srN|E:",
+     "the drive: its number in the list, or its device or drive letter (then only that drive "
+     "is looked at)"},
     {kOptAll, "--all", "--all", "every optical drive in the list, not only writers"},
     {kOptJson, "--json", "--json", "print the facts as one JSON document"},
     {kOptTrace, "--trace", "--trace", "write every command sent to a drive to standard error"},
@@ -231,8 +232,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.drive = value();
             if (!o.drive)
                 return {std::nullopt,
-                        "--drive needs a list line number or a device path (such as 0, "
-                        "/dev/sr0 or sr0)"};
+                        "--drive needs a list line number, a device path or a drive letter (such "
+                        "as 0, /dev/sr0, sr0 or E:)"};
             o.given |= kOptDrive;
         } else if (a == "--output" || a == "-o") {
             o.output = value();
@@ -311,7 +312,7 @@ std::string UsageText() {
     }
     text +=
         "\nOptions:\n"
-        "  --drive N|/dev/srN|srN     the drive: its number in the list, or its device\n"
+        "  --drive N|/dev/srN|srN|E:  the drive: its number in the list, its device or letter\n"
         "  --all                      list every optical drive, not only writers\n"
         "  --json                     print the facts as one JSON document\n"
         "  --trace                    write every command sent to a drive to standard error\n"

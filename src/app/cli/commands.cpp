@@ -1,7 +1,5 @@
 #include "app/cli/commands.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +11,7 @@
 #include "app/cli/json_writer.h"
 #include "app/cli/terminal_status.h"
 #include "app/core/about_text.h"
+#include "app/core/drive_filter.h"
 #include "app/core/drive_list.h"
 #include "app/core/media_check_app.h"
 #include "app/core/no_drive_help.h"
@@ -20,6 +19,7 @@
 #include "app/core/text_encoding.h"
 #include "builder/builder_core.h"
 #include "builder/configuration_block.h"
+#include "device/aspi_manager.h"
 #include "mmc/type_names.h"
 
 namespace korvalend::cli {
@@ -46,8 +46,10 @@ void NoteDroppedLines(const std::string& file, const std::vector<DroppedLine>& d
     }
 }
 
-// What loading the user-defined media file left out, and a conversion error that ended it.
+// What loading the user-defined media file left out, a conversion error that ended it, and a
+// file that could not be read at all.
 void NoteUserFileLoad(const UserMediaLoad& load) {
+    if (load.readError) Error(*load.readError);
     NoteDroppedLines(load.path, load.dropped);
     if (load.conversionError) {
         Error(load.path + ":" + std::to_string(load.conversionLine) + ": " + *load.conversionError +
@@ -173,6 +175,7 @@ std::optional<int> StartApp(const Options& options, bool record, Started& starte
         Error(opened.error);
         return kExitBadFile;
     }
+    for (const std::string& note : opened.notes) Error(note);
     started.session = std::move(opened.session);
     started.app = std::make_unique<MediaCheckApp>(*started.session->top, *started.session->clock,
                                                   RunningConfigurationBlock(),
@@ -203,7 +206,24 @@ std::optional<int> SelectRequestedDrive(const Options& options, Started& started
                   std::string(options.allDrives ? " --all" : "") + ")");
             return kExitUsage;
         }
-    } else if (!options.drive && started.startup == StartupStatus::NoListedDrive) {
+    } else if (options.drive) {
+        // Discovery met only the drives the name matches (all of them where a manager library
+        // carries the drives): the first one that matches is the one.
+        line = -1;
+        for (std::size_t i = 0; i < app.Drives().lines.size() && line < 0; ++i) {
+            const DriveRecord* r =
+                app.Device()->GetDriveRecord(static_cast<unsigned>(app.Drives().driveMap[i]));
+            if (r &&
+                DriveNameMatches(r->rootPath.data(), *options.drive, !started.session->simulated)) {
+                line = static_cast<int>(i);
+            }
+        }
+        if (line < 0) {
+            Error("there is no drive " + *options.drive +
+                  " in the list (see korvalend-cli list --all)");
+            return kExitFailure;
+        }
+    } else if (started.startup == StartupStatus::NoListedDrive) {
         return NoDrive(options, kNoWriterMessage,
                        {"Use --all to see every optical drive, and --drive to choose one."});
     }
@@ -282,9 +302,18 @@ void WriteReportJson(const DriveRecord* record, const ReportFacts& facts,
     std::fputs(json.Text().c_str(), stdout);
 }
 
+// When the system refused to carry commands (on Windows: pass-through without an administrator),
+// says so, in its words: the drive's answers are then missing, not the drive's fault.
+void ExplainRefusedCommands(MediaCheckApp& app) {
+    if (app.Device() && !app.Device()->TransportError().empty()) {
+        Error(app.Device()->TransportError());
+    }
+}
+
 int ReportOn(Started& started, const Options& options, std::FILE* linesOut) {
     StreamSink sink(options.json ? nullptr : linesOut, started.status.get());
     const ReportFacts facts = started.app->Query(sink);
+    ExplainRefusedCommands(*started.app);
     if (options.json) WriteReportJson(started.app->SelectedRecord(), facts, sink.ReportLines());
     std::fflush(linesOut);
     return kExitOk;
@@ -296,6 +325,7 @@ int RunList(const Options& options) {
     Started started;
     if (auto code = StartApp(options, false, started)) return *code;
     const MediaCheckApp& app = *started.app;
+    ExplainRefusedCommands(*started.app);
     const bool none = app.Drives().lines.empty();
     const std::string noWriter = std::string(kNoWriterMessage);
     const std::string useAll = "Use --all to see every optical drive.";
@@ -343,8 +373,14 @@ int RunCapture(const Options& options) {
     ReportOn(started, reportOptions, options.output ? stdout : stderr);
 
     const DriveRecord* record = started.app->SelectedRecord();
-    const DriveCapture* capture =
-        record ? started.session->recorder->CaptureOf(record->rootPath.data()) : nullptr;
+    // A drive found through the ASPI manager has no device path; its commands are recorded
+    // under its manager name.
+    const std::string root =
+        !record ? std::string()
+        : record->rootPath[0]
+            ? std::string(record->rootPath.data())
+            : AspiDriveName({record->adapter, record->pathId, record->target, record->lun});
+    const DriveCapture* capture = record ? started.session->recorder->CaptureOf(root) : nullptr;
     if (!capture) {
         Error("nothing was recorded");
         return kExitFailure;
@@ -361,7 +397,7 @@ int RunCapture(const Options& options) {
         Error("cannot write the capture to " + *options.output);
         return kExitFailure;
     }
-    std::fprintf(stderr, "korvalend-cli: capture of %s written to %s\n", record->rootPath.data(),
+    std::fprintf(stderr, "korvalend-cli: capture of %s written to %s\n", root.c_str(),
                  options.output->c_str());
     return kExitOk;
 }
@@ -448,7 +484,7 @@ int RunUserFile(const Options& options) {
     if (args.size() == 2 && args[0] == "add") {
         // Like the file dialog: only an existing file can be chosen, by its full path.
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(args[1], ec)) {
+        if (!std::filesystem::exists(args[1], ec)) {
             Error("File not exists ! (" + args[1] + ")");
             return kExitBadFile;
         }
@@ -459,6 +495,10 @@ int RunUserFile(const Options& options) {
     }
     UserMediaLists lists;
     const UserFileChoiceOutcome outcome = ApplyUserFileChoice(picked, lists);
+    if (outcome.load.readError) {
+        Error(*outcome.load.readError);
+        return kExitBadFile;
+    }
     PrintLine(stdout, outcome.message);
     NoteUserFileLoad(outcome.load);
     if (outcome.load.conversionError) return kExitBadFile;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/cli/cli_options.h"
 #include "app/cli/terminal_status.h"
@@ -32,7 +33,8 @@ struct DriveSession {
 
 struct SessionResult {
     std::unique_ptr<DriveSession> session;
-    std::string error;  // a capture that cannot be read: file, line and what is wrong
+    std::string error;               // a capture that cannot be read: file, line and what is wrong
+    std::vector<std::string> notes;  // replayed drives that were given another device path
 };
 
 // `onlyDrive`: the device path or short name of the one drive to look at; `status`: where the

@@ -25,7 +25,7 @@ class TerminalStatus {
 
   private:
     std::FILE* stream_;
-    bool shown_ = false;
+    std::size_t shownLength_ = 0;  // of the line shown now; 0 when none is
 };
 
 }  // namespace korvalend::cli
