@@ -139,7 +139,9 @@ fi
 # No manager library at all: silent, and no drive in this prefix.
 rm "$work/aspi/wnaspi32.dll"
 (cd "$work/aspi" && WINEDLLOVERRIDES=$export_native win_run "$work/no-aspi" korvalend-cli.exe list) || true
-if [[ "$(cat "$work/no-aspi.err.txt")" == "korvalend-cli: No drive detected !" ]]; then
+# (The lines after the first say why no drive is there and what to try.)
+if [[ "$(head -n 1 "$work/no-aspi.err.txt")" == "korvalend-cli: No drive detected !" ]] &&
+    ! grep -q "Error FS\|GetASPISupportInfo" "$work/no-aspi.err.txt"; then
     pass "without a manager library nothing is shown but the missing drive"
 else
     cat "$work/no-aspi.err.txt"

@@ -72,7 +72,11 @@ TEST(ExplainNoDrive, NamesTheCauseAndWhatToTry) {
     lines = ExplainNoDrive(denied.Platform());
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_NE(lines[0].find("No permission to open /dev/sr0"), std::string::npos);
+#if defined(__linux__)
     EXPECT_NE(lines[1].find("usermod -aG cdrom"), std::string::npos);
+#else
+    EXPECT_NE(lines[1].find("administrator"), std::string::npos);
+#endif
 
     lines = ExplainNoDrive(denied.Platform(), std::string("/dev/sr4"));
     ASSERT_EQ(lines.size(), 2u);
