@@ -19,8 +19,9 @@ done
 
 scripts/install-windows-deps.sh build
 
-# The executables each architecture ships, as CMake targets and file names.
-targets=(korvalend-cli)
+# The executables each architecture ships, as CMake targets and file names: the command-line
+# tool and the desktop program Korvalend.exe.
+targets=(korvalend-cli Korvalend)
 
 for arch in "${arches[@]}"; do
     build_dir="build-windows-$arch"
@@ -33,9 +34,6 @@ for arch in "${arches[@]}"; do
     mkdir -p "$out"
     for t in "${targets[@]}"; do
         "$arch-w64-mingw32-strip" -o "$out/$t.exe" "$build_dir/bin/$t.exe"
-    done
-    for extra in "$build_dir"/bin/Korvalend.exe; do
-        [[ -f "$extra" ]] && "$arch-w64-mingw32-strip" -o "$out/$(basename "$extra")" "$extra"
     done
     cp README.md "$out/README.txt"
     zip_file="dist/windows/korvalend-windows-$arch.zip"
