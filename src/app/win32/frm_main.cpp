@@ -56,15 +56,18 @@ std::optional<int> StoredDimension(const char* name) {
     return signedValue;
 }
 
-// The closed drop-down list is as high as the form says, whatever its font.
+// The closed drop-down list is as high as the form says, whatever its font. The list adds its
+// borders to the height of its selection field (and some systems a little more than they
+// report), so the field is corrected until the whole is right.
 void FitClosedHeight(HWND combo, int height) {
+    int field = static_cast<int>(SendMessageA(combo, CB_GETITEMHEIGHT, WPARAM(-1), 0));
     for (int attempt = 0; attempt < 4; ++attempt) {
         RECT box;
         GetWindowRect(combo, &box);
         const int difference = height - (box.bottom - box.top);
         if (difference == 0) return;
-        const auto item = static_cast<int>(SendMessageA(combo, CB_GETITEMHEIGHT, WPARAM(-1), 0));
-        SendMessageA(combo, CB_SETITEMHEIGHT, WPARAM(-1), std::max(1, item + difference));
+        field = std::max(1, field + difference);
+        SendMessageA(combo, CB_SETITEMHEIGHT, WPARAM(-1), field);
     }
 }
 
