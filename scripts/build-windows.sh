@@ -4,14 +4,17 @@
 #   dist/windows/x86_64/   64-bit
 #   dist/windows/korvalend-windows-i686.zip, dist/windows/korvalend-windows-x86_64.zip
 # Installs the toolchain with apt-get when it is missing. Build folders: build-windows-ARCH/.
-#   scripts/build-windows.sh [--arch i686|x86_64]...
+#   scripts/build-windows.sh [--arch i686|x86_64]... [--tests]
+# --tests also builds the test programs of the x86_64 build (scripts/test-windows.sh runs them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 arches=()
+tests=OFF
 while [[ $# -gt 0 ]]; do
     case "$1" in
         --arch) arches+=("$2"); shift 2 ;;
+        --tests) tests=ON; shift ;;
         *) echo "build-windows: unknown argument '$1'" >&2; exit 2 ;;
     esac
 done
@@ -25,9 +28,16 @@ targets=(korvalend-cli Korvalend)
 
 for arch in "${arches[@]}"; do
     build_dir="build-windows-$arch"
+    build_targets=("${targets[@]}")
+    arch_tests=OFF
+    if [[ "$tests" == ON && "$arch" == x86_64 ]]; then
+        arch_tests=ON
+        build_targets+=(korvalend_tests korvalend_windows_tests)
+    fi
     cmake -S . -B "$build_dir" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/mingw-w64-$arch.cmake" \
-        -DCMAKE_BUILD_TYPE=Release -DKORVALEND_BUILD_TESTS=OFF -DKORVALEND_BUILD_GUI=OFF >/dev/null
-    cmake --build "$build_dir" -j"$(nproc)" --target "${targets[@]}"
+        -DCMAKE_BUILD_TYPE=Release -DKORVALEND_BUILD_TESTS="$arch_tests" \
+        -DKORVALEND_BUILD_GUI=OFF >/dev/null
+    cmake --build "$build_dir" -j"$(nproc)" --target "${build_targets[@]}"
 
     out="dist/windows/$arch"
     rm -rf "$out"

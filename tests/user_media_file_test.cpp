@@ -158,6 +158,7 @@ TEST_F(UserMediaFileTest, ChoiceThatCannotBeSavedStillWorksAndSaysSo) {
     EXPECT_NE(outcome.message, "User-defined file added !");
     EXPECT_EQ(lists_.cdList.size(), 3u);
 
+#ifndef _WIN32  // the per-user settings file; Windows keeps the choice in the registry
     // The settings directory cannot be created: neither choice can be remembered.
     WriteBytes(dir_ / "blocked", "");
     testing::ScopedEnvironment blocked("XDG_CONFIG_HOME", (dir_ / "blocked").string());
@@ -168,6 +169,7 @@ TEST_F(UserMediaFileTest, ChoiceThatCannotBeSavedStillWorksAndSaysSo) {
     EXPECT_FALSE(outcome.settingStored);
     EXPECT_NE(outcome.message, "User-defined file removed !");
     EXPECT_TRUE(lists_.cdList.empty());
+#endif
 }
 
 }  // namespace

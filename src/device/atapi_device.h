@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "device/aspi_manager.h"
 #include "device/clock.h"
 #include "device/drive_record.h"
 #include "device/hi_timer.h"
@@ -39,8 +40,9 @@ struct OpenFailure {
 class AtapiDevice {
   public:
     // Runs drive discovery on the platform's drives; may take long.
+    // osInfo tells the system's family; tests pass one to choose the other family's roads.
     explicit AtapiDevice(DevicePlatform& platform, Clock& clock = SystemClock(),
-                         int applicationTag = kApplicationTag);
+                         int applicationTag = kApplicationTag, OSInfo osInfo = OSInfo());
     ~AtapiDevice();
     AtapiDevice(const AtapiDevice&) = delete;
     AtapiDevice& operator=(const AtapiDevice&) = delete;
@@ -120,15 +122,22 @@ class AtapiDevice {
 
     Clock& GetClock() { return *clock_; }
     const OSInfo& GetOSInfo() const { return osInfo_; }
+    // A working ASPI manager was found at construction; commands go through it.
+    bool AspiPresent() const { return aspiPresent_; }
+    bool UsesAspi() const { return useAspi_; }
 
   private:
     void DiscoverDrives();
     void EnumeratePassThroughDrives();
+    void ScanAspiDrives();
+    void UnloadAspi();
     void SortDrives();
     bool IdentifyDrive();
     bool Send(const CommandBlock& block, std::uint8_t direction, std::uint32_t length);
 
     DevicePlatform* platform_;
+    AspiManager* aspi_ = nullptr;  // the platform's manager, loaded while aspiLoaded_
+    bool aspiLoaded_ = false;
     Clock* clock_;
     int applicationTag_;
     HiTimer waitTimer_;

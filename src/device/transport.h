@@ -76,6 +76,8 @@ struct OpenResult {
     std::string message;  // what the system said, for the user
 };
 
+class AspiManager;
+
 // Everything the device object needs from the operating system to find and reach drives.
 // Sorting, identification and every MMC algorithm live above this interface.
 class DevicePlatform {
@@ -87,6 +89,8 @@ class DevicePlatform {
     // kBusUsb, kBus1394 or kBusOther; kBusOther when it cannot be told.
     virtual std::uint32_t QueryBusType(const std::string& root) = 0;
     virtual OpenResult Open(const std::string& root) = 0;
+    // The platform's ASPI manager, owned by the platform; none where it has no such library.
+    virtual AspiManager* Aspi() { return nullptr; }
 };
 
 }  // namespace korvalend

@@ -22,6 +22,7 @@
 #include "app/core/text_encoding.h"
 #include "builder/builder_core.h"
 #include "builder/configuration_block.h"
+#include "device/aspi_manager.h"
 #include "mmc/type_names.h"
 
 namespace korvalend::cli {
@@ -134,6 +135,14 @@ std::optional<int> StartApp(const Options& options, bool record, bool listAll, S
     return std::nullopt;
 }
 
+// "E", "e:", "E:\" name the drive whose root is the drive letter E.
+bool NamesDriveLetter(const std::string& wanted, const DriveRecord& record) {
+    if (!HasDriveLetterRoot(record) || wanted.empty() || wanted.size() > 3) return false;
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    if (upper(wanted[0]) != upper(record.rootPath[0])) return false;
+    return wanted.size() == 1 || (wanted[1] == ':' && (wanted.size() == 2 || wanted[2] == '\\'));
+}
+
 bool IsNumber(const std::string& text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos &&
            text.size() < 6;
@@ -159,7 +168,8 @@ std::optional<int> SelectRequestedDrive(const Options& options, Started& started
         for (std::size_t i = 0; i < app.Drives().lines.size(); ++i) {
             const DriveRecord* r =
                 app.Device()->GetDriveRecord(static_cast<unsigned>(app.Drives().driveMap[i]));
-            if (r && (wanted == r->rootPath.data() || *options.drive == r->rootPath.data())) {
+            if (r && (wanted == r->rootPath.data() || *options.drive == r->rootPath.data() ||
+                      NamesDriveLetter(*options.drive, *r))) {
                 line = static_cast<int>(i);
             }
         }
@@ -300,8 +310,14 @@ int RunCapture(const Options& options) {
     ReportOn(started, reportOptions, options.output ? stdout : stderr);
 
     const DriveRecord* record = started.app->SelectedRecord();
-    const DriveCapture* capture =
-        record ? started.session->recorder->CaptureOf(record->rootPath.data()) : nullptr;
+    // A drive found through the ASPI manager has no device path; its commands are recorded
+    // under its manager name.
+    const std::string root =
+        !record ? std::string()
+        : record->rootPath[0]
+            ? std::string(record->rootPath.data())
+            : AspiDriveName({record->adapter, record->pathId, record->target, record->lun});
+    const DriveCapture* capture = record ? started.session->recorder->CaptureOf(root) : nullptr;
     if (!capture) {
         Error("nothing was recorded");
         return kExitFailure;
@@ -318,7 +334,7 @@ int RunCapture(const Options& options) {
         Error("cannot write the capture to " + *options.output);
         return kExitFailure;
     }
-    std::fprintf(stderr, "korvalend-cli: capture of %s written to %s\n", record->rootPath.data(),
+    std::fprintf(stderr, "korvalend-cli: capture of %s written to %s\n", root.c_str(),
                  options.output->c_str());
     return kExitOk;
 }

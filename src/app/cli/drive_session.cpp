@@ -4,8 +4,23 @@
 
 namespace korvalend::cli {
 
+namespace {
+
+// A terminal program shows no boxes: the manager's messages go to standard error, each on one
+// line as "CAPTION TEXT".
+void PrintManagerMessage(const std::string& text, const std::string& caption) {
+    std::string line = caption + " " + text;
+    for (char& c : line) {
+        if (c == '\n') c = ' ';
+    }
+    std::fprintf(stderr, "korvalend-cli: %s\n", line.c_str());
+}
+
+}  // namespace
+
 SessionResult OpenDriveSession(const Options& options, bool record) {
-    DriveSourceResult opened = OpenDriveSource(options.demo, options.replayFiles);
+    DriveSourceResult opened =
+        OpenDriveSource(options.demo, options.replayFiles, PrintManagerMessage);
     if (!opened.source) return {nullptr, opened.error};
     auto session = std::make_unique<DriveSession>();
     session->source = std::move(opened.source);

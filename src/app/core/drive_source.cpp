@@ -21,11 +21,12 @@ std::optional<std::string> DriveSourceOptionError(const std::optional<std::strin
 }
 
 DriveSourceResult OpenDriveSource(const std::optional<std::string>& demo,
-                                  const std::vector<std::string>& replayFiles) {
+                                  const std::vector<std::string>& replayFiles,
+                                  AspiMessageFunction showMessage) {
     auto source = std::make_unique<DriveSource>();
     if (!demo && replayFiles.empty()) {
         source->clock = &SystemClock();
-        source->platform = CreateSystemPlatform();
+        source->platform = CreateSystemPlatform(std::move(showMessage));
         return {std::move(source), {}};
     }
     source->virtualClock = std::make_unique<VirtualClock>();

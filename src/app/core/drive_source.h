@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "device/aspi_manager.h"
 #include "device/clock.h"
 #include "device/transport.h"
 
@@ -31,7 +32,10 @@ struct DriveSourceResult {
 std::optional<std::string> DriveSourceOptionError(const std::optional<std::string>& demo,
                                                   const std::vector<std::string>& replayFiles);
 
+// showMessage receives the messages of a manager library that fails to load (see
+// CreateSystemPlatform); by default they appear the platform's own way.
 DriveSourceResult OpenDriveSource(const std::optional<std::string>& demo,
-                                  const std::vector<std::string>& replayFiles);
+                                  const std::vector<std::string>& replayFiles,
+                                  AspiMessageFunction showMessage = {});
 
 }  // namespace korvalend

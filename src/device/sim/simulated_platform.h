@@ -75,11 +75,15 @@ class SimulatedPlatform final : public DevicePlatform {
     AddressResult QueryAddress(const std::string& root) override;
     std::uint32_t QueryBusType(const std::string& root) override;
     OpenResult Open(const std::string& root) override;
+    AspiManager* Aspi() override { return aspi_; }
+    // Gives the machine a manager library (not owned); none by default.
+    void SetAspi(AspiManager* aspi) { aspi_ = aspi; }
 
   private:
     SimulatedDrive* Find(const std::string& root);
 
     Clock* clock_;
+    AspiManager* aspi_ = nullptr;
     std::vector<std::unique_ptr<SimulatedDrive>> drives_;
 };
 
