@@ -12,6 +12,7 @@
 #include "app/core/drive_source.h"
 #include "app/gui/gui_options.h"
 #include "app/win32/frm_main.h"
+#include "app/win32/prompts.h"
 #include "app/win32/screenshots.h"
 #include "builder/configuration_block.h"
 
@@ -56,7 +57,13 @@ int Run(int argc, char** argv) {
     const ConfigurationBlockView block = RunningConfigurationBlock();
     std::unique_ptr<DriveSource> drives;
     if (!block.IsBuilderMode()) {
-        DriveSourceResult opened = OpenDriveSource(options.demo, options.replayFiles);
+        // A manager library that fails to load says why in error boxes; they come from the
+        // drive work's thread, above the splash.
+        DriveSourceResult opened = OpenDriveSource(
+            options.demo, options.replayFiles,
+            [](const std::string& text, const std::string& caption) {
+                Prompts::ShowSystemMessage(nullptr, Message{caption, text, MessageIcon::Stop});
+            });
         if (!opened.source) {
             ReportError(opened.error);
             return 3;

@@ -25,7 +25,9 @@ void Prompts::ShowSystemMessage(HWND owner, const Message& message) {
         CurrentHooks().message(message);
         return;
     }
-    MessageBoxA(owner, message.text.c_str(), message.caption.c_str(), MB_OK | MB_ICONSTOP);
+    // Without an owner the box must still come up above the splash, which stays on top.
+    MessageBoxA(owner, message.text.c_str(), message.caption.c_str(),
+                MB_OK | MB_ICONSTOP | (owner ? 0 : MB_TOPMOST));
 }
 
 void Prompts::ShowMessage(HWND owner, const Message& message) {

@@ -21,7 +21,8 @@ struct Message {
 class Prompts {
   public:
     // The system's own message box with the stop icon and an OK button (style 16): the two
-    // fatal start-up errors.
+    // fatal start-up errors and the manager library's load failures. May be called from any
+    // thread.
     static void ShowSystemMessage(HWND owner, const Message& message);
     // The skinned message dialog with one "OK" button, centred on the screen.
     static void ShowMessage(HWND owner, const Message& message);
