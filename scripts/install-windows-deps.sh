@@ -6,8 +6,7 @@ set -euo pipefail
 
 packages=(cmake make g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix zip python3)
 if [[ "${1:-build}" == "test" ]]; then
-    # fonts-wine: Tahoma and the classic fonts of the system's own dialogs.
-    packages+=(wine64 wine xvfb xauth googletest unzip fonts-wine)
+    packages+=(wine64 wine xvfb xauth googletest unzip)
 fi
 
 missing=()

@@ -12,14 +12,16 @@ TfrmKorvalendMsgBox::TfrmKorvalendMsgBox(const ConfigurationBlockView& block, HW
     if (!CreateForm(kAboutFormClass, owner, 486, 420, style)) return;
     SetCaption("Korvalend");
 
-    CreateControl(hwnd_, "STATIC", "", SS_ETCHEDFRAME, about_ids::kBevel1, Place{12, 36, 461, 349},
-                  nullptr);
+    // The bevel lies under the text and does not paint over it.
+    HWND bevel = CreateControl(hwnd_, "STATIC", "", SS_OWNERDRAW | WS_CLIPSIBLINGS,
+                               about_ids::kBevel1, Place{12, 36, 461, 349}, nullptr);
     CreateControl(hwnd_, "STATIC", "", SS_LEFT | SS_NOPREFIX, about_ids::kLblKorvalend,
                   Place{20, 40, 445, 341}, GetSkinFont(SkinFont::CourierNew));
     HWND close =
         CreateControl(hwnd_, "BUTTON", "Close", BS_OWNERDRAW | WS_TABSTOP, about_ids::kCmdClose,
                       Place{208, 392, 81, 21}, GetSkinFont(SkinFont::VerdanaBold));
     ApplyControlLook(close, ControlLook{.trackHover = true});
+    SetWindowPos(bevel, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     FormCreate(block);
     CentreOver(owner);
 }
@@ -34,7 +36,11 @@ void TfrmKorvalendMsgBox::OnCommand(int id, int /*code*/, HWND /*control*/) {
 }
 
 bool TfrmKorvalendMsgBox::OnDrawItem(const DRAWITEMSTRUCT& item) {
-    PaintSkinButton(item, ButtonLook::DeepBlue, RGB(0, 0, 0), IsHot(item.hwndItem));
+    if (item.CtlID == static_cast<UINT>(about_ids::kBevel1)) {
+        PaintLoweredBevel(item.hDC, item.rcItem);
+    } else {
+        PaintSkinButton(item, ButtonLook::DeepBlue, RGB(0, 0, 0), IsHot(item.hwndItem));
+    }
     return true;
 }
 

@@ -263,6 +263,16 @@ void PaintBorder(HDC dc, const RECT& all) {
     Frame(dc, all, RGB(0, 0, 0));
 }
 
+void PaintLoweredBevel(HDC dc, const RECT& box) {
+    FillSolid(dc, box, kFaceColour);
+    const COLORREF shadow = RGB(160, 160, 160);
+    const COLORREF light = RGB(255, 255, 255);
+    const RECT outer{box.left, box.top, box.right - 1, box.bottom - 1};
+    const RECT inner{box.left + 1, box.top + 1, box.right, box.bottom};
+    Frame(dc, inner, light);
+    Frame(dc, outer, shadow);
+}
+
 void PaintSkinButton(const DRAWITEMSTRUCT& item, ButtonLook look, COLORREF textColour, bool hot) {
     HDC dc = item.hDC;
     const RECT box = item.rcItem;

@@ -42,6 +42,8 @@ enum class TitleButtonState { Normal, Hot, Pressed };
 void PaintTitleBand(HDC dc, int width, const std::string& caption, int captionLeft);
 void PaintTitleButton(HDC dc, const RECT& box, TitleButton kind, TitleButtonState state);
 void PaintBorder(HDC dc, const RECT& all);
+// A box sunk into the face: shadow above and left of each of its two lines, light below and right.
+void PaintLoweredBevel(HDC dc, const RECT& box);
 
 // Push buttons of the skin, drawn in WM_DRAWITEM.
 enum class ButtonLook {
