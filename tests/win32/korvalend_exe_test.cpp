@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -210,6 +211,8 @@ TEST_F(KorvalendExeTest, MainWindowGeometry) {
     // list, the query and about buttons, the report area and the bottom row follow the right
     // and bottom edges.
     auto checkTable = [&](int dx, int dy) {
+        // The window's own thread places the controls once it has its new size.
+        WaitUntil([&] { return at(main_ids::kMemTranslator).width == 453 + dx; }, 5s);
         EXPECT_EQ(placeOf(main_ids::kLabel1), std::pair(12, 44));
         EXPECT_EQ(placeOf(main_ids::kLblStep1), std::pair(64, 44));
         EXPECT_EQ(at(main_ids::kCboDrives), (Box{56, 64, 409 + dx, 23}));
@@ -241,6 +244,98 @@ TEST_F(KorvalendExeTest, MainWindowGeometry) {
     SetWindowPos(main, nullptr, 0, 0, 60, 300, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     WaitUntil([main] { return WindowBox(main).height == 300; });
     EXPECT_EQ(WindowBox(main).width, 130);
+}
+
+// Strongly red and strongly blue pixels of a window as the screen shows it, in its left
+// `columns` columns.
+std::pair<int, int> RedAndBlue(HWND window, int columns) {
+    int width = 0, height = 0;
+    const std::vector<std::uint32_t> pixels = ScreenPixels(window, width, height);
+    int red = 0, blue = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < std::min(columns, width); ++x) {
+            const std::uint32_t p = pixels[static_cast<std::size_t>(y * width + x)];
+            const int r = static_cast<int>((p >> 16) & 0xFF), b = static_cast<int>(p & 0xFF);
+            red += r > b + 80 ? 1 : 0;
+            blue += b > r + 80 ? 1 : 0;
+        }
+    }
+    return {red, blue};
+}
+
+void PointAt(HWND window) {
+    RECT box;
+    GetWindowRect(window, &box);
+    SetCursorPos((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+}
+
+TEST_F(KorvalendExeTest, MouseOverTurnsTheQueryMarkAndTheLinkRed) {
+    RunningProgram program(Exe(), {"--demo", "cd-r"});
+    HWND main = program.WaitForWindow(kMainFormClass);
+    ASSERT_TRUE(main);
+    SetCursorPos(0, 0);
+    HWND query = Control(main, main_ids::kCmdRefresh);
+    HWND link = Control(main, main_ids::kLblCopyright);
+    auto blueMark = [&] {
+        const auto [red, blue] = RedAndBlue(query, 36);
+        return blue > 50 && red == 0;
+    };
+    auto redMark = [&] {
+        const auto [red, blue] = RedAndBlue(query, 36);
+        return red > 50 && blue == 0;
+    };
+    EXPECT_TRUE(WaitUntil(blueMark, 5s));
+    EXPECT_TRUE(WaitUntil([&] { return RedAndBlue(link, 310).second > 20; }, 5s));
+
+    PointAt(query);
+    EXPECT_TRUE(WaitUntil(redMark, 5s));
+    PointAt(link);
+    EXPECT_TRUE(WaitUntil(blueMark, 5s));
+    EXPECT_TRUE(WaitUntil([&] { return RedAndBlue(link, 310).first > 20; }, 5s));
+    SetCursorPos(0, 0);
+    EXPECT_TRUE(WaitUntil([&] { return RedAndBlue(link, 310).first == 0; }, 5s));
+}
+
+TEST_F(KorvalendExeTest, TitleBandMovesTheWindowAndItsButtonsWork) {
+    RunningProgram program(Exe(), {"--demo", "cd-r"});
+    HWND main = program.WaitForWindow(kMainFormClass);
+    ASSERT_TRUE(main);
+    const Box box = WindowBox(main);
+    auto hit = [main, box](int x, int y) {
+        return SendMessageA(main, WM_NCHITTEST, 0, MAKELPARAM(box.left + x, box.top + y));
+    };
+    // Dragging the band moves the window; its buttons are not part of the drag area; the
+    // edges resize.
+    EXPECT_EQ(hit(200, 10), HTCAPTION);
+    const TitleButtonBox close = RightTitleButtonBox(box.width, 0);
+    EXPECT_EQ(hit(close.left + 2, close.top + 2), HTCLIENT);
+    EXPECT_EQ(hit(10, 10 + SystemMenuButtonBox().top), HTCLIENT);
+    EXPECT_EQ(hit(box.width - 1, 200), HTRIGHT);
+    EXPECT_EQ(hit(200, box.height - 1), HTBOTTOM);
+    EXPECT_EQ(hit(200, 200), HTCLIENT);
+
+    ClickTitleButton(main, 3);  // help: nothing happens
+    Sleep(300);
+    EXPECT_TRUE(IsWindowVisible(main));
+    EXPECT_EQ(WindowBox(main), box);
+    EXPECT_FALSE(program.FindWindowOfClass("#32770"));
+
+    ClickTitleButton(main, 1);  // maximise: the work area
+    RECT work;
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_TRUE(WaitUntil([&] {
+        return IsZoomed(main) && WindowBox(main).width == work.right - work.left &&
+               WindowBox(main).height == work.bottom - work.top;
+    }));
+    ClickTitleButton(main, 1);  // restore
+    EXPECT_TRUE(WaitUntil([&] { return !IsZoomed(main) && WindowBox(main) == box; }));
+    ClickTitleButton(main, 2);  // minimise
+    EXPECT_TRUE(WaitUntil([main] { return IsIconic(main) != FALSE; }));
+    PostMessageA(main, WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_TRUE(WaitUntil([main] { return !IsIconic(main); }));
+    ClickTitleButton(main, 0);  // close
+    EXPECT_EQ(program.WaitForExit(), std::optional<DWORD>(0));
+    EXPECT_EQ(StoredDword("Width"), std::optional<std::uint32_t>(485));
 }
 
 TEST_F(KorvalendExeTest, KeyboardReachesEverythingAndEnterQueries) {

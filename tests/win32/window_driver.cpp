@@ -283,6 +283,34 @@ HWND FocusOf(HWND window) {
     return info.hwndFocus;
 }
 
+std::vector<std::uint32_t> ScreenPixels(HWND window, int& width, int& height) {
+    RECT box{};
+    GetWindowRect(window, &box);
+    width = box.right - box.left;
+    height = box.bottom - box.top;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) *
+                                      static_cast<std::size_t>(height));
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, box.left, box.top, SRCCOPY);
+    SelectObject(memory, old);
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof format.bmiHeader;
+    format.bmiHeader.biWidth = width;
+    format.bmiHeader.biHeight = -height;
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), pixels.data(), &format, DIB_RGB_COLORS);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    for (std::uint32_t& p : pixels) p &= 0xFFFFFF;
+    return pixels;
+}
+
 void Click(HWND button) {
     // Posted: a click that opens a modal dialog returns only when the dialog closes.
     PostMessageA(button, BM_CLICK, 0, 0);

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -68,6 +69,9 @@ Box ClientBox(HWND control);
 // A window's own size.
 Box WindowBox(HWND window);
 HWND FocusOf(HWND window);  // the focus in the window's thread
+
+// The screen's pixels in a window's box (0x00RRGGBB, top row first).
+std::vector<std::uint32_t> ScreenPixels(HWND window, int& width, int& height);
 
 // Actions.
 void Click(HWND button);  // as a mouse click on a push button
