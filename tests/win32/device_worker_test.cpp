@@ -96,19 +96,6 @@ DriveCapture DemoAt(const char* demo, std::int16_t host) {
     return capture;
 }
 
-DriveCapture ReaderAt(std::int16_t host) {
-    sim::DriveProfile reader;
-    reader.vendor = "READCO";
-    reader.product = "CD-ROM CR-52";
-    reader.dvdRomRead = false;
-    reader.cdrWrite = false;
-    reader.cdrwWrite = false;
-    reader.profiles = {0x0008};
-    DriveCapture capture = test::WriterCapture(reader);
-    capture.address = DriveAddress{host, 0, 0, 0};
-    return capture;
-}
-
 // Collects the worker's events as the window would, woken by the worker.
 class EventCollector {
   public:
@@ -183,8 +170,8 @@ TEST(DeviceWorkerTest, NoDriveAndNoWriterAreReportedAtStart) {
         std::vector<DriveCapture> drives;
         StartupStatus status;
     };
-    for (const Case& c :
-         {Case{{}, StartupStatus::NoDrive}, Case{{ReaderAt(0)}, StartupStatus::NoListedDrive}}) {
+    for (const Case& c : {Case{{}, StartupStatus::NoDrive},
+                          Case{{test::ReaderCapture()}, StartupStatus::NoListedDrive}}) {
         auto counter = std::make_shared<std::atomic<int>>(0);
         EventCollector collector;
         DeviceWorker worker(SlowSource(c.drives, 0ms, counter), RunningConfigurationBlock(),

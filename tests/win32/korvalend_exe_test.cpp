@@ -43,13 +43,22 @@ std::vector<std::string> ReportLines(HWND main) {
     return SplitLines(ControlText(main, main_ids::kMemTranslator));
 }
 
-// Waits until the report area shows these lines (a query's lines arrive one by one).
+// Waits until the report area shows these lines (a query's lines arrive one by one) and the
+// query button is back; the lines last read.
 std::vector<std::string> WaitForReport(HWND main, const std::vector<std::string>& expected) {
+    std::vector<std::string> lines;
     WaitUntil([&] {
-        return ReportLines(main) == expected &&
-               IsWindowEnabled(Control(main, main_ids::kCmdRefresh));
+        lines = ReportLines(main);
+        return lines == expected && IsWindowEnabled(Control(main, main_ids::kCmdRefresh));
     });
-    return ReportLines(main);
+    return lines;
+}
+
+// Presses the query button after marking the report area, so that only a new report can
+// replace the mark.
+void QueryAgain(HWND main) {
+    SetText(Control(main, main_ids::kMemTranslator), "(earlier report)");
+    Click(Control(main, main_ids::kCmdRefresh));
 }
 
 std::string BlockText(BlockField field) {
@@ -60,18 +69,6 @@ std::optional<std::uint32_t> StoredDword(const char* name) {
     std::uint32_t value = 0;
     if (!OSInfo::ReadRegDword("Korvalend", name, value)) return std::nullopt;
     return value;
-}
-
-// A capture of a CD-ROM reader that writes nothing.
-std::string ReaderCapture() {
-    sim::DriveProfile reader;
-    reader.vendor = "READCO";
-    reader.product = "CD-ROM CR-52";
-    reader.dvdRomRead = false;
-    reader.cdrWrite = false;
-    reader.cdrwWrite = false;
-    reader.profiles = {0x0008};
-    return FormatCapture(test::WriterCapture(reader));
 }
 
 // Presses a title-bar button: slot 0 is the rightmost.
@@ -145,7 +142,7 @@ TEST_F(KorvalendExeTest, EveryDemosReportAndDriveLineAreTheCliOnes) {
         Click(Control(main, main_ids::kCmdRefresh));
         EXPECT_EQ(WaitForReport(main, cli), cli);
         // A second query gives the same report again, not one appended to the first.
-        Click(Control(main, main_ids::kCmdRefresh));
+        QueryAgain(main);
         EXPECT_EQ(WaitForReport(main, cli), cli);
     }
 }
@@ -162,7 +159,7 @@ TEST_F(KorvalendExeTest, EmptyTrayReportsTheDriveAndNoMedia) {
 
 TEST_F(KorvalendExeTest, MachineWithOnlyAReaderOffersNothingToQuery) {
     ScratchFolder folder;
-    WriteFile(folder / "reader.cap", ReaderCapture());
+    WriteFile(folder / "reader.cap", FormatCapture(test::ReaderCapture()));
     RunningProgram program(Exe(), {"--replay", (folder / "reader.cap").string()});
     HWND main = program.WaitForWindow(kMainFormClass);
     ASSERT_TRUE(main);

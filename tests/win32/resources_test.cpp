@@ -40,27 +40,6 @@ std::string VersionString(const std::vector<char>& info, const char* name) {
     return std::string(value);
 }
 
-// The picture's pixels, top row first, as 32-bit values.
-std::vector<std::uint32_t> Pixels(HBITMAP picture, int& width, int& height) {
-    BITMAP info{};
-    GetObjectA(picture, sizeof info, &info);
-    width = info.bmWidth;
-    height = info.bmHeight;
-    BITMAPINFO format{};
-    format.bmiHeader.biSize = sizeof format.bmiHeader;
-    format.bmiHeader.biWidth = width;
-    format.bmiHeader.biHeight = -height;
-    format.bmiHeader.biPlanes = 1;
-    format.bmiHeader.biBitCount = 32;
-    format.bmiHeader.biCompression = BI_RGB;
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) *
-                                      static_cast<std::size_t>(height));
-    HDC dc = GetDC(nullptr);
-    GetDIBits(dc, picture, 0, static_cast<UINT>(height), pixels.data(), &format, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, dc);
-    return pixels;
-}
-
 TEST(KorvalendExeResources, VersionIsTheShippedBlocks) {
     std::vector<char> info(GetFileVersionInfoSizeA(Exe().string().c_str(), nullptr));
     ASSERT_FALSE(info.empty());
@@ -110,7 +89,7 @@ TEST(KorvalendExeResources, IconAndTheQueryButtonsThreePictures) {
                                                           IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
         ASSERT_TRUE(picture) << id;
         int width = 0, height = 0;
-        pictures.push_back(Pixels(picture, width, height));
+        pictures.push_back(BitmapPixels(picture, width, height));
         DeleteObject(picture);
         EXPECT_EQ(width, 70);
         EXPECT_EQ(height, 45);

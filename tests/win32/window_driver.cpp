@@ -283,31 +283,41 @@ HWND FocusOf(HWND window) {
     return info.hwndFocus;
 }
 
-std::vector<std::uint32_t> ScreenPixels(HWND window, int& width, int& height) {
-    RECT box{};
-    GetWindowRect(window, &box);
-    width = box.right - box.left;
-    height = box.bottom - box.top;
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) *
-                                      static_cast<std::size_t>(height));
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, box.left, box.top, SRCCOPY);
-    SelectObject(memory, old);
+std::vector<std::uint32_t> BitmapPixels(HBITMAP picture, int& width, int& height) {
+    BITMAP info{};
+    GetObjectA(picture, sizeof info, &info);
+    width = info.bmWidth;
+    height = info.bmHeight;
     BITMAPINFO format{};
     format.bmiHeader.biSize = sizeof format.bmiHeader;
     format.bmiHeader.biWidth = width;
-    format.bmiHeader.biHeight = -height;
+    format.bmiHeader.biHeight = -height;  // top row first
     format.bmiHeader.biPlanes = 1;
     format.bmiHeader.biBitCount = 32;
     format.bmiHeader.biCompression = BI_RGB;
-    GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), pixels.data(), &format, DIB_RGB_COLORS);
-    DeleteObject(bitmap);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) *
+                                      static_cast<std::size_t>(height));
+    HDC dc = GetDC(nullptr);
+    GetDIBits(dc, picture, 0, static_cast<UINT>(height), pixels.data(), &format, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, dc);
+    for (std::uint32_t& p : pixels) p &= 0xFFFFFF;
+    return pixels;
+}
+
+std::vector<std::uint32_t> ScreenPixels(HWND window, int& width, int& height) {
+    RECT box{};
+    GetWindowRect(window, &box);
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, box.right - box.left, box.bottom - box.top);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, box.right - box.left, box.bottom - box.top, screen, box.left, box.top,
+           SRCCOPY);
+    SelectObject(memory, old);
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
-    for (std::uint32_t& p : pixels) p &= 0xFFFFFF;
+    std::vector<std::uint32_t> pixels = BitmapPixels(bitmap, width, height);
+    DeleteObject(bitmap);
     return pixels;
 }
 

@@ -70,7 +70,8 @@ Box ClientBox(HWND control);
 Box WindowBox(HWND window);
 HWND FocusOf(HWND window);  // the focus in the window's thread
 
-// The screen's pixels in a window's box (0x00RRGGBB, top row first).
+// A picture's pixels (0x00RRGGBB, top row first), and the screen's in a window's box.
+std::vector<std::uint32_t> BitmapPixels(HBITMAP picture, int& width, int& height);
 std::vector<std::uint32_t> ScreenPixels(HWND window, int& width, int& height);
 
 // Actions.
