@@ -22,8 +22,8 @@ done
 
 scripts/install-windows-deps.sh build
 
-# The executables each architecture ships, as CMake targets and file names: the command-line
-# tool and the desktop program Korvalend.exe.
+# The executables each architecture ships, CMake targets each written as bin/TARGET.exe: the
+# command-line tool and the desktop program Korvalend.exe.
 targets=(korvalend-cli Korvalend)
 
 for arch in "${arches[@]}"; do

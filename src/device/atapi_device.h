@@ -67,6 +67,8 @@ class AtapiDevice {
     bool ExecuteCommand(std::span<const std::uint8_t, kCommandBlockSize> commandBlock,
                         std::uint8_t direction, std::uint32_t transferLength);
     const LastCommandRecord& LastCommand() const { return lastCommand_; }
+    // The system's words the last time it refused to carry a command; empty when it never did.
+    const std::string& TransportError() const { return transportError_; }
     // True for the operation codes (and vendor blocks) of the command set; nothing else is sent.
     static bool IsPermittedCommand(std::span<const std::uint8_t, kCommandBlockSize> commandBlock);
 
@@ -165,6 +167,7 @@ class AtapiDevice {
     bool aspiPresent_ = false;
     LastCommandRecord lastCommand_;
     OpenFailure lastOpenFailure_;
+    std::string transportError_;
 };
 
 }  // namespace korvalend

@@ -48,6 +48,9 @@ class DriveConnection {
     virtual TransportResult Execute(std::span<const std::uint8_t, kCommandBlockSize> command,
                                     std::uint8_t direction, std::span<std::uint8_t> data,
                                     std::uint32_t timeoutMilliseconds) = 0;
+    // What the system said when it refused to carry the last command (not a drive's answer),
+    // for the user; empty when it did not refuse.
+    virtual std::string SystemError() const { return {}; }
 };
 
 struct DriveAddress {

@@ -211,6 +211,24 @@ TEST(PassThrough, AFailedCallOrAStatusWithoutSenseFailsTheCommandWithoutSense) {
     EXPECT_EQ(device.LastCommand().senseTriple, SenseTriple{});
 }
 
+TEST(PassThrough, ARefusalBySystemIsKeptInItsOwnWordsForTheUser) {
+    PassThroughMachine m;
+    AtapiDevice& device = m.Selected();
+    EXPECT_TRUE(device.TestUnitReady());
+    EXPECT_EQ(device.TransportError(), "");
+    m.api.passThrough = [&m](std::uint8_t*, std::uint32_t) {
+        m.api.SetError(win::kErrorAccessDenied);
+        return false;
+    };
+    EXPECT_FALSE(device.TestUnitReady());
+    EXPECT_EQ(device.TransportError(),
+              "Windows refused SCSI pass-through to the drive E: (Access is denied): it needs an "
+              "administrator on this system");
+    m.api.passThrough = nullptr;  // a later success does not make it forgotten
+    EXPECT_TRUE(device.TestUnitReady());
+    EXPECT_NE(device.TransportError(), "");
+}
+
 TEST(PassThrough, SuccessAfterTheTimeLimitIsATimeOut) {
     PassThroughMachine m({sim::Answer(kDiscInformation256, kDirectionIn, 256,
                                       std::vector<std::uint8_t>(34, 1), 109.0)});

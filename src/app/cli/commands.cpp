@@ -260,9 +260,18 @@ void WriteReportJson(const DriveRecord* record, const ReportFacts& facts,
     std::fputs(json.Text().c_str(), stdout);
 }
 
+// When the system refused to carry commands (on Windows: pass-through without an administrator),
+// says so, in its words: the drive's answers are then missing, not the drive's fault.
+void ExplainRefusedCommands(MediaCheckApp& app) {
+    if (app.Device() && !app.Device()->TransportError().empty()) {
+        Error(app.Device()->TransportError());
+    }
+}
+
 int ReportOn(Started& started, const Options& options, std::FILE* linesOut) {
     StreamSink sink(options.json ? nullptr : linesOut);
     const ReportFacts facts = started.app->Query(sink);
+    ExplainRefusedCommands(*started.app);
     if (options.json) WriteReportJson(started.app->SelectedRecord(), facts, sink.ReportLines());
     std::fflush(linesOut);
     return kExitOk;
@@ -274,6 +283,7 @@ int RunList(const Options& options) {
     Started started;
     if (auto code = StartApp(options, false, options.allDrives, started)) return *code;
     const MediaCheckApp& app = *started.app;
+    ExplainRefusedCommands(*started.app);
     if (options.json) {
         JsonWriter json;
         json.BeginObject();

@@ -1,6 +1,7 @@
 #include "device/windows/pass_through_connection.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace korvalend::win {
 namespace {
@@ -11,9 +12,15 @@ constexpr std::uint8_t kStatusConditionMet = 0x04;
 
 }  // namespace
 
-PassThroughConnection::PassThroughConnection(Win32Api& api, Handle device, std::uint8_t portNumber,
-                                             std::uint8_t targetId, const PassThroughLayout& layout)
-    : api_(&api), device_(device), portNumber_(portNumber), targetId_(targetId), layout_(&layout) {}
+PassThroughConnection::PassThroughConnection(Win32Api& api, Handle device, std::string root,
+                                             std::uint8_t portNumber, std::uint8_t targetId,
+                                             const PassThroughLayout& layout)
+    : api_(&api),
+      device_(device),
+      root_(std::move(root)),
+      portNumber_(portNumber),
+      targetId_(targetId),
+      layout_(&layout) {}
 
 PassThroughConnection::~PassThroughConnection() {
     if (device_ != InvalidHandle()) api_->Close(device_);
@@ -37,6 +44,16 @@ TransportResult PassThroughConnection::Execute(
     const bool called = api_->IoControl(device_, kIoctlScsiPassThroughDirect, block_.bytes.data(),
                                         blockSize, block_.bytes.data(), blockSize, &returned);
     const PassThroughAnswer answer = ReadPassThroughBlock(block_.bytes, *layout_);
+    systemError_.clear();
+    if (!called) {
+        const std::uint32_t code = api_->LastError();
+        const std::string drive = "the drive " + root_.substr(0, 2);
+        const std::string reason = " (" + api_->ErrorText(code) + ")";
+        systemError_ = code == kErrorAccessDenied
+                           ? "Windows refused SCSI pass-through to " + drive + reason +
+                                 ": it needs an administrator on this system"
+                           : "SCSI pass-through to " + drive + " failed" + reason;
+    }
 
     TransportResult result;
     result.sense = answer.sense;

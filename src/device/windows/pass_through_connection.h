@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "device/transport.h"
 #include "device/windows/pass_through_block.h"
 #include "device/windows/win32_api.h"
@@ -10,7 +12,8 @@ namespace korvalend::win {
 // the device file and closes it when it goes.
 class PassThroughConnection final : public DriveConnection {
   public:
-    PassThroughConnection(Win32Api& api, Handle device, std::uint8_t portNumber,
+    // root is the drive-letter root, named in the messages.
+    PassThroughConnection(Win32Api& api, Handle device, std::string root, std::uint8_t portNumber,
                           std::uint8_t targetId,
                           const PassThroughLayout& layout = kNativePassThroughLayout);
     ~PassThroughConnection() override;
@@ -24,10 +27,13 @@ class PassThroughConnection final : public DriveConnection {
     TransportResult Execute(std::span<const std::uint8_t, kCommandBlockSize> command,
                             std::uint8_t direction, std::span<std::uint8_t> data,
                             std::uint32_t timeoutMilliseconds) override;
+    std::string SystemError() const override { return systemError_; }
 
   private:
     Win32Api* api_;
     Handle device_;
+    std::string root_;
+    std::string systemError_;
     std::uint8_t portNumber_;
     std::uint8_t targetId_;
     const PassThroughLayout* layout_;

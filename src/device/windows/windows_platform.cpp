@@ -144,7 +144,7 @@ OpenResult WindowsPlatform::Open(const std::string& root) {
         address.status == AddressStatus::Known ? address.address.target : 0);
     OpenResult result;
     result.connection =
-        std::make_unique<PassThroughConnection>(*api_, device.Release(), port, target);
+        std::make_unique<PassThroughConnection>(*api_, device.Release(), root, port, target);
     return result;
 }
 

@@ -71,6 +71,7 @@ class FakeWin32Api final : public win::Win32Api {
                    void* out, std::uint32_t outSize, std::uint32_t* returned) override;
     bool Close(win::Handle handle) override;
     std::uint32_t LastError() override { return lastError_; }
+    void SetError(std::uint32_t code) { lastError_ = code; }
     std::string ErrorText(std::uint32_t code) override;
     win::Module LoadLib(const char* name) override;
     win::Procedure ProcAddress(win::Module module, const char* name) override;
