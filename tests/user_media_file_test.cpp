@@ -148,6 +148,20 @@ TEST_F(UserMediaFileTest, AddedFileWithBadLineReportsTheError) {
     EXPECT_EQ(lists_.dvdList.size(), 1u);
 }
 
+TEST_F(UserMediaFileTest, PickedFileThatIsNoFileIsRefusedAndChangesNothing) {
+    const std::string path = MediaFile("[CD]\n" + CdLines(2));
+    ApplyUserFileChoice(path, lists_);
+    fs::create_symlink("/dev/zero", dir_ / "zero");
+    const auto outcome = ApplyUserFileChoice((dir_ / "zero").string(), lists_);
+    EXPECT_EQ(outcome.message, "");
+    ASSERT_TRUE(outcome.load.readError.has_value());
+    EXPECT_EQ(*outcome.load.readError,
+              (dir_ / "zero").string() +
+                  ": cannot read a character device as the user-defined media file");
+    EXPECT_EQ(StoredPath(), path);
+    EXPECT_EQ(lists_.cdList.size(), 2u);
+}
+
 TEST_F(UserMediaFileTest, ChoiceThatCannotBeSavedStillWorksAndSaysSo) {
     // A path too long for the 256-byte setting area cannot be read back.
     const std::string longName(200, 'n');

@@ -118,11 +118,13 @@ std::optional<int> StartApp(const Options& options, bool record, bool listAll, S
         Error(opened.error);
         return kExitBadFile;
     }
+    for (const std::string& note : opened.notes) Error(note);
     started.session = std::move(opened.session);
     started.app = std::make_unique<MediaCheckApp>(*started.session->top, *started.session->clock,
                                                   RunningConfigurationBlock(), listAll);
     started.status = started.app->Start();
-    started.app->LoadUserMediaFile();
+    const UserMediaLoad userFile = started.app->LoadUserMediaFile();
+    if (userFile.readError) Error(*userFile.readError);
     if (started.status == StartupStatus::NoDevice) {
         Error(kNoDeviceMessage);
         return kExitFailure;
@@ -379,6 +381,8 @@ int RunLookup(const Options& options) {
     UserMediaLists user;
     if (const UserMediaLoad load = LoadUserMediaFile(user); load.conversionError) {
         Error("user-defined media file: " + *load.conversionError);
+    } else if (load.readError) {
+        Error(*load.readError);
     }
     const char* maker = nullptr;
     if (args.size() == 3 && args[0] == "cd") {
@@ -428,7 +432,7 @@ int RunUserFile(const Options& options) {
     if (args.size() == 2 && args[0] == "add") {
         // Like the file dialog: only an existing file can be chosen, by its full path.
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(args[1], ec)) {
+        if (!std::filesystem::exists(args[1], ec)) {
             Error("File not exists ! (" + args[1] + ")");
             return kExitBadFile;
         }
@@ -439,6 +443,10 @@ int RunUserFile(const Options& options) {
     }
     UserMediaLists lists;
     const UserFileChoiceOutcome outcome = ApplyUserFileChoice(picked, lists);
+    if (outcome.load.readError) {
+        Error(*outcome.load.readError);
+        return kExitBadFile;
+    }
     PrintLine(stdout, outcome.message);
     if (outcome.load.conversionError) {
         Error(*outcome.load.conversionError);

@@ -21,7 +21,7 @@ void PrintManagerMessage(const std::string& text, const std::string& caption) {
 SessionResult OpenDriveSession(const Options& options, bool record) {
     DriveSourceResult opened =
         OpenDriveSource(options.demo, options.replayFiles, PrintManagerMessage);
-    if (!opened.source) return {nullptr, opened.error};
+    if (!opened.source) return {nullptr, opened.error, {}};
     auto session = std::make_unique<DriveSession>();
     session->source = std::move(opened.source);
     session->clock = session->source->clock;
@@ -36,7 +36,7 @@ SessionResult OpenDriveSession(const Options& options, bool record) {
         session->tracer = std::make_unique<TracePlatform>(*session->top, *session->clock, stderr);
         session->top = session->tracer.get();
     }
-    return {std::move(session), {}};
+    return {std::move(session), {}, std::move(opened.notes)};
 }
 
 }  // namespace korvalend::cli

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/cli/cli_options.h"
 #include "app/cli/trace_platform.h"
@@ -26,7 +27,8 @@ struct DriveSession {
 
 struct SessionResult {
     std::unique_ptr<DriveSession> session;
-    std::string error;  // a capture that cannot be read: file, line and what is wrong
+    std::string error;               // a capture that cannot be read: file, line and what is wrong
+    std::vector<std::string> notes;  // replayed drives that were given another device path
 };
 
 SessionResult OpenDriveSession(const Options& options, bool record);

@@ -23,6 +23,9 @@ struct DriveSource {
 struct DriveSourceResult {
     std::unique_ptr<DriveSource> source;
     std::string error;  // a capture that cannot be read: file, line and what is wrong
+    // What the user should know about drives that were set up all the same: a capture whose
+    // device path another capture had already taken, and the path it was given instead.
+    std::vector<std::string> notes;
 };
 
 // With a demo name or capture files, simulated drives (the demo's first, then one per file, in

@@ -37,7 +37,8 @@ class QueuedReportSink final : public ReportSink {
 };
 
 std::string ErrorText(const UserMediaLoad& load) {
-    return load.conversionError.value_or(std::string());
+    if (load.conversionError) return *load.conversionError;
+    return load.readError.value_or(std::string());
 }
 
 }  // namespace

@@ -457,7 +457,9 @@ void TfrmMain::cmdAddUserFileClick() {
 }
 
 void TfrmMain::OnUserFileApplied(const WorkerEvent& event) {
-    Prompts::ShowMessage(hwnd_, Message{"Information", event.text, MessageIcon::Information});
+    if (!event.text.empty()) {  // empty: the picked file was refused, as the error says
+        Prompts::ShowMessage(hwnd_, Message{"Information", event.text, MessageIcon::Information});
+    }
     if (!event.error.empty()) {
         Prompts::ShowMessage(hwnd_, Message{"Korvalend", event.error, MessageIcon::Stop});
     }

@@ -18,16 +18,21 @@
 
 namespace {
 
-// A program without a console still reports a bad command line: on standard error when it has
-// one (started from a console or a script), else in a box.
-void ReportError(const std::string& text) {
+// A line on standard error, where the program has one (started from a console or a script);
+// false where it has none.
+bool WriteToStandardError(const std::string& text) {
     HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
-    if (error && error != INVALID_HANDLE_VALUE) {
-        std::fprintf(stderr, "Korvalend: %s\n", text.c_str());
-        std::fflush(stderr);
-        return;
+    if (!error || error == INVALID_HANDLE_VALUE) return false;
+    std::fprintf(stderr, "Korvalend: %s\n", text.c_str());
+    std::fflush(stderr);
+    return true;
+}
+
+// A bad command line is reported also without a console: in a box.
+void ReportError(const std::string& text) {
+    if (!WriteToStandardError(text)) {
+        MessageBoxA(nullptr, text.c_str(), "Korvalend", MB_OK | MB_ICONSTOP);
     }
-    MessageBoxA(nullptr, text.c_str(), "Korvalend", MB_OK | MB_ICONSTOP);
 }
 
 int RunMessageLoop() {
@@ -68,6 +73,7 @@ int Run(int argc, char** argv) {
             ReportError(opened.error);
             return 3;
         }
+        for (const std::string& note : opened.notes) WriteToStandardError(note);
         drives = std::move(opened.source);
     }
 

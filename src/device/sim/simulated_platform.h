@@ -66,7 +66,9 @@ class SimulatedPlatform final : public DevicePlatform {
   public:
     explicit SimulatedPlatform(Clock& clock) : clock_(&clock) {}
 
-    // Adds a drive; its root is the capture's device path or else /dev/srN.
+    // Adds a drive; its root is the capture's device path or else /dev/srN (N counting the
+    // drives before it). A root another drive has already taken gives way to the first free
+    // /dev/srN, so that every drive has a path of its own (Capture().root tells which).
     SimulatedDrive& AddDrive(DriveCapture capture);
     std::size_t DriveTotal() const { return drives_.size(); }
     SimulatedDrive& Drive(std::size_t index) { return *drives_.at(index); }
