@@ -148,6 +148,7 @@ TEST_F(UserMediaFileTest, AddedFileWithBadLineReportsTheError) {
     EXPECT_EQ(lists_.dvdList.size(), 1u);
 }
 
+#ifndef _WIN32  // a device file reached through a symbolic link: POSIX systems only
 TEST_F(UserMediaFileTest, PickedFileThatIsNoFileIsRefusedAndChangesNothing) {
     const std::string path = MediaFile("[CD]\n" + CdLines(2));
     ApplyUserFileChoice(path, lists_);
@@ -161,6 +162,7 @@ TEST_F(UserMediaFileTest, PickedFileThatIsNoFileIsRefusedAndChangesNothing) {
     EXPECT_EQ(StoredPath(), path);
     EXPECT_EQ(lists_.cdList.size(), 2u);
 }
+#endif
 
 TEST_F(UserMediaFileTest, ChoiceThatCannotBeSavedStillWorksAndSaysSo) {
     // A path too long for the 256-byte setting area cannot be read back.
