@@ -329,7 +329,7 @@ TEST_F(KorvalendExeTest, TitleBandMovesTheWindowAndItsButtonsWork) {
     ClickTitleButton(main, 2);  // minimise
     EXPECT_TRUE(WaitUntil([main] { return IsIconic(main) != FALSE; }));
     PostMessageA(main, WM_SYSCOMMAND, SC_RESTORE, 0);
-    EXPECT_TRUE(WaitUntil([main] { return !IsIconic(main); }));
+    EXPECT_TRUE(WaitUntil([&] { return !IsIconic(main) && WindowBox(main) == box; }));
     ClickTitleButton(main, 0);  // close
     EXPECT_EQ(program.WaitForExit(), std::optional<DWORD>(0));
     EXPECT_EQ(StoredDword("Width"), std::optional<std::uint32_t>(485));

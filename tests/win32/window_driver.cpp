@@ -1,5 +1,6 @@
 #include "window_driver.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <fstream>
@@ -187,15 +188,33 @@ std::optional<std::string> RunForOutput(const std::filesystem::path& program,
         CloseHandle(readEnd);
         return std::nullopt;
     }
+    // Read while the program runs, within a time limit: a program that hangs is ended and gives
+    // nothing.
     std::string out;
     std::array<char, 4096> buffer{};
-    DWORD got = 0;
-    while (ReadFile(readEnd, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr) &&
-           got > 0) {
-        out.append(buffer.data(), got);
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    bool ended = false;
+    for (;;) {
+        DWORD available = 0;
+        if (PeekNamedPipe(readEnd, nullptr, 0, nullptr, &available, nullptr) && available > 0) {
+            DWORD got = 0;
+            const DWORD wanted = std::min<DWORD>(available, static_cast<DWORD>(buffer.size()));
+            if (!ReadFile(readEnd, buffer.data(), wanted, &got, nullptr) || got == 0) break;
+            out.append(buffer.data(), got);
+            continue;
+        }
+        if (ended) break;  // nothing more after the end
+        ended = WaitForSingleObject(info.hProcess, 20) == WAIT_OBJECT_0;
+        if (!ended && std::chrono::steady_clock::now() > end) {
+            TerminateProcess(info.hProcess, 99);
+            WaitForSingleObject(info.hProcess, 5000);
+            CloseHandle(readEnd);
+            CloseHandle(info.hProcess);
+            CloseHandle(info.hThread);
+            return std::nullopt;
+        }
     }
     CloseHandle(readEnd);
-    WaitForSingleObject(info.hProcess, INFINITE);
     DWORD code = 0;
     GetExitCodeProcess(info.hProcess, &code);
     CloseHandle(info.hProcess);
