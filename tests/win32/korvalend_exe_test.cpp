@@ -564,6 +564,25 @@ TEST_F(KorvalendExeTest, BuilderCopyShowsOnlyTheBuilderAndWritesAWorkingCopy) {
         EXPECT_FALSE(box->stopIcon);
         EXPECT_TRUE(fs::exists(folder / "Korvalend.Exe"));
 
+        // A parameter file picked with Browse: the copy goes beside it.
+        fs::create_directories(folder / "other");
+        WriteFile(folder / "other" / "params.txt", "[PROPERTY]\r\nNAME=Other Copy\r\n");
+        Click(Control(builder, builder_ids::kCmdBrowse));
+        HWND open = program.WaitForWindow("#32770");
+        ASSERT_TRUE(open);
+        HWND name = Control(open, 0x47C);
+        if (!name) name = Control(open, 0x480);
+        ASSERT_TRUE(name);
+        SetText(name, (folder / "other" / "params.txt").string());
+        PostMessageA(open, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(WaitUntil(
+            [&] { return WindowText(path) == (folder / "other" / "params.txt").string(); }));
+        Click(Control(builder, builder_ids::kCmdBuild));
+        box = AnswerSkinnedBox(program);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->text, "File created successfully !");
+        EXPECT_TRUE(fs::exists(folder / "other" / "Korvalend.Exe"));
+
         PressKey(builder, VK_ESCAPE);
         EXPECT_EQ(program.WaitForExit(), std::optional<DWORD>(0));
     }
