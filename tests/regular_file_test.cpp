@@ -3,7 +3,9 @@
 #include "sysinfo/regular_file.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <functional>
@@ -55,9 +57,11 @@ TEST(ReadRegularFile, MessagesNameTheFileAndWhatIsWrong) {
     testing::ScratchDirectory dir;
     WriteBytes(dir / "long", "0123456789A");
     fs::create_directory(dir / "folder");
+#ifndef _WIN32
     fs::create_symlink("/dev/null", dir / "null");
     fs::create_symlink(dir / "nowhere", dir / "dangling");
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+#endif
     struct Case {
         const char* name;
         FileReadStatus status;
@@ -66,12 +70,16 @@ TEST(ReadRegularFile, MessagesNameTheFileAndWhatIsWrong) {
     const Case cases[] = {
         {"long", FileReadStatus::TooLarge, "the test file is larger than its limit of 10 bytes"},
         {"folder", FileReadStatus::NotRegular, "cannot read a directory as the test file"},
+#ifndef _WIN32
         {"null", FileReadStatus::NotRegular, "cannot read a character device as the test file"},
         {"fifo", FileReadStatus::NotRegular, "cannot read a FIFO as the test file"},
+#endif
         {"missing", FileReadStatus::Missing,
          "cannot open the test file (No such file or directory)"},
+#ifndef _WIN32
         {"dangling", FileReadStatus::Missing,
          "cannot open the test file (No such file or directory)"},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

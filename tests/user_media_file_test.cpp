@@ -148,21 +148,26 @@ TEST_F(UserMediaFileTest, AddedFileWithBadLineReportsTheError) {
     EXPECT_EQ(lists_.dvdList.size(), 1u);
 }
 
-#ifndef _WIN32  // a device file reached through a symbolic link: POSIX systems only
 TEST_F(UserMediaFileTest, PickedFileThatIsNoFileIsRefusedAndChangesNothing) {
     const std::string path = MediaFile("[CD]\n" + CdLines(2));
     ApplyUserFileChoice(path, lists_);
-    fs::create_symlink("/dev/zero", dir_ / "zero");
-    const auto outcome = ApplyUserFileChoice((dir_ / "zero").string(), lists_);
+#ifdef _WIN32
+    const fs::path bad = dir_ / "folder";  // Windows has no device to link to
+    fs::create_directory(bad);
+    const std::string kind = "a directory";
+#else
+    const fs::path bad = dir_ / "zero";
+    fs::create_symlink("/dev/zero", bad);
+    const std::string kind = "a character device";
+#endif
+    const auto outcome = ApplyUserFileChoice(bad.string(), lists_);
     EXPECT_EQ(outcome.message, "");
     ASSERT_TRUE(outcome.load.readError.has_value());
     EXPECT_EQ(*outcome.load.readError,
-              (dir_ / "zero").string() +
-                  ": cannot read a character device as the user-defined media file");
+              bad.string() + ": cannot read " + kind + " as the user-defined media file");
     EXPECT_EQ(StoredPath(), path);
     EXPECT_EQ(lists_.cdList.size(), 2u);
 }
-#endif
 
 TEST_F(UserMediaFileTest, ChoiceThatCannotBeSavedStillWorksAndSaysSo) {
     // A path too long for the 256-byte setting area cannot be read back.

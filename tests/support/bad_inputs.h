@@ -1,6 +1,8 @@
 #pragma once
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <cstdint>
 #include <filesystem>
@@ -23,6 +25,7 @@ struct BadInput {
 inline std::span<const BadInput> BadInputs() {
     namespace fs = std::filesystem;
     static const BadInput inputs[] = {
+#ifndef _WIN32
         // A link, so that nothing can ever move the device itself aside.
         {"zero",
          [](const fs::path& p) {
@@ -31,6 +34,7 @@ inline std::span<const BadInput> BadInputs() {
          },
          "character device"},
         {"fifo", [](const fs::path& p) { return ::mkfifo(p.c_str(), 0600) == 0; }, "FIFO"},
+#endif
         {"folder", [](const fs::path& p) { return fs::create_directory(p); }, "directory"},
         {"huge",
          [](const fs::path& p) {
