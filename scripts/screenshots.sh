@@ -2,7 +2,7 @@
 # Regenerates the pictures in docs/screenshots/: builds korvalend and lets it photograph its own
 # windows from the screen of a desktop in memory (Xvfb with the Openbox window manager, see
 # tests/x11/x11-session.sh), with the built-in CD-R demo drive: the main window with a report,
-# the about dialog, the builder.
+# the about dialog, the builder; then the Windows forms.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,3 +17,6 @@ mkdir -p docs/screenshots
 XDG_CONFIG_HOME="$settings" XDG_RUNTIME_DIR="$settings" QT_QPA_PLATFORM=xcb \
     tests/x11/x11-session.sh build/bin/korvalend --demo cd-r --screenshot docs/screenshots
 ls -l docs/screenshots
+
+# The Windows program's forms, in real windows under Wine.
+scripts/screenshots-windows.sh
