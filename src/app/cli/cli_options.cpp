@@ -9,7 +9,7 @@
 namespace korvalend::cli {
 namespace {
 
-struct CommandSpec {
+struct CommandEntry {
     Command command;
     const char* word;
     const char* arguments;  // what follows the word, for the synopsis
@@ -21,7 +21,7 @@ struct CommandSpec {
 
 constexpr unsigned kDriveSource = kOptDemo | kOptReplay | kOptTrace;
 
-constexpr std::array<CommandSpec, 8> kCommands{{
+constexpr std::array<CommandEntry, 8> kCommands{{
     {Command::List, "list", "", kOptAll | kOptJson | kDriveSource,
      "list the CD/DVD writers, numbered for --drive",
      "Lists the CD and DVD writers, one line each with the number that --drive takes in\n"
@@ -71,16 +71,16 @@ constexpr std::array<CommandSpec, 8> kCommands{{
      "Prints the usage of the program, or of one command.\n", nullptr},
 }};
 
-const CommandSpec& SpecOf(Command command) {
-    for (const CommandSpec& spec : kCommands) {
-        if (spec.command == command) return spec;
+const CommandEntry& EntryOf(Command command) {
+    for (const CommandEntry& entry : kCommands) {
+        if (entry.command == command) return entry;
     }
     return kCommands[1];  // report
 }
 
 std::optional<Command> CommandNamed(const std::string& word) {
-    for (const CommandSpec& spec : kCommands) {
-        if (word == spec.word) return spec.command;
+    for (const CommandEntry& entry : kCommands) {
+        if (word == entry.word) return entry.command;
     }
     return std::nullopt;
 }
@@ -100,14 +100,14 @@ std::string DemoNameList() {
     return names;
 }
 
-struct OptionSpec {
+struct OptionEntry {
     unsigned bit;
     const char* name;
     const char* synopsis;
     const char* text;
 };
 
-constexpr std::array<OptionSpec, 8> kOptions{{
+constexpr std::array<OptionEntry, 8> kOptions{{
     {kOptDrive, "--drive", "--drive N|/dev/srN|srN|E:",
      "the drive: its number in the list, or its device or drive letter (then only that drive "
      "is looked at)"},
@@ -124,7 +124,7 @@ constexpr std::array<OptionSpec, 8> kOptions{{
 
 std::string OptionNames(unsigned options) {
     std::string names;
-    for (const OptionSpec& o : kOptions) {
+    for (const OptionEntry& o : kOptions) {
         if (options & o.bit) names += (names.empty() ? "" : ", ") + std::string(o.name);
     }
     return names;
@@ -158,15 +158,15 @@ std::string Wrapped(const std::string& first, const std::string& text, std::size
     return out + "\n";
 }
 
-std::string OptionLines(const CommandSpec& spec) {
+std::string OptionLines(const CommandEntry& entry) {
     std::string text;
-    for (const OptionSpec& o : kOptions) {
-        if (!(spec.options & o.bit)) continue;
+    for (const OptionEntry& o : kOptions) {
+        if (!(entry.options & o.bit)) continue;
         std::string about = o.text ? o.text : "";
         if (o.bit == kOptDemo) {
             about = "use a built-in simulated drive: " + DemoNameList() + " (cd-r by default)";
         } else if (o.bit == kOptOutput) {
-            about = spec.output ? spec.output : "";
+            about = entry.output ? entry.output : "";
         }
         text += Wrapped("  " + std::string(o.synopsis), about, 27);
     }
@@ -174,19 +174,19 @@ std::string OptionLines(const CommandSpec& spec) {
 }
 
 // What a command makes of words after it, for the message about one it does not take.
-std::string WordsExpected(const CommandSpec& spec) {
-    if (*spec.arguments) return std::string(spec.word) + " takes " + spec.arguments;
-    return std::string(spec.word) + " takes no words, only options";
+std::string WordsExpected(const CommandEntry& entry) {
+    if (*entry.arguments) return std::string(entry.word) + " takes " + entry.arguments;
+    return std::string(entry.word) + " takes no words, only options";
 }
 
 std::string SeeHelp(Command command) {
-    return " (see korvalend-cli help " + std::string(SpecOf(command).word) + ")";
+    return " (see korvalend-cli help " + std::string(EntryOf(command).word) + ")";
 }
 
 }  // namespace
 
 const char* CommandWord(Command command) {
-    return SpecOf(command).word;
+    return EntryOf(command).word;
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -245,7 +245,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.given |= kOptPrototype;
         } else if (a.rfind("-", 0) == 0 && a.size() > 1) {
             return {std::nullopt, "unknown option '" + a + "' (" + CommandWord(o.command) +
-                                      " takes " + OptionNames(SpecOf(o.command).options) +
+                                      " takes " + OptionNames(EntryOf(o.command).options) +
                                       "; korvalend-cli --help lists every command)"};
         } else if (!o.commandGiven) {
             const auto command = CommandNamed(a);
@@ -285,17 +285,17 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (o.command == Command::Version) return {o, {}};
 
-    const CommandSpec& spec = SpecOf(o.command);
-    for (const OptionSpec& option : kOptions) {
-        if ((o.given & option.bit) && !(spec.options & option.bit)) {
+    const CommandEntry& entry = EntryOf(o.command);
+    for (const OptionEntry& option : kOptions) {
+        if ((o.given & option.bit) && !(entry.options & option.bit)) {
             return {std::nullopt,
-                    std::string(spec.word) + " does not take " + option.name + SeeHelp(o.command)};
+                    std::string(entry.word) + " does not take " + option.name + SeeHelp(o.command)};
         }
     }
     if (auto error = DriveSourceOptionError(o.demo, o.replayFiles)) return {std::nullopt, *error};
-    if (!*spec.arguments && !o.arguments.empty()) {
+    if (!*entry.arguments && !o.arguments.empty()) {
         return {std::nullopt,
-                "unexpected word '" + o.arguments.front() + "': " + WordsExpected(spec)};
+                "unexpected word '" + o.arguments.front() + "': " + WordsExpected(entry)};
     }
     return {o, {}};
 }
@@ -305,10 +305,10 @@ std::string UsageText() {
         "Usage: korvalend-cli [COMMAND] [OPTIONS]\n"
         "       korvalend-cli help COMMAND    (or COMMAND --help) for a command's options\n\n"
         "Commands:\n";
-    for (const CommandSpec& spec : kCommands) {
-        std::string line = "  " + std::string(spec.word);
+    for (const CommandEntry& entry : kCommands) {
+        std::string line = "  " + std::string(entry.word);
         line.resize(14, ' ');
-        text += line + spec.summary + "\n";
+        text += line + entry.summary + "\n";
     }
     text +=
         "\nOptions:\n"
@@ -329,12 +329,12 @@ std::string UsageText() {
 }
 
 std::string CommandUsageText(Command command) {
-    const CommandSpec& spec = SpecOf(command);
-    const std::string start = "Usage: korvalend-cli " + std::string(spec.word);
+    const CommandEntry& entry = EntryOf(command);
+    const std::string start = "Usage: korvalend-cli " + std::string(entry.word);
     std::vector<std::string> parts;
-    if (*spec.arguments) parts.emplace_back(spec.arguments);
-    for (const OptionSpec& o : kOptions) {
-        if (spec.options & o.bit) parts.push_back("[" + std::string(o.synopsis) + "]");
+    if (*entry.arguments) parts.emplace_back(entry.arguments);
+    for (const OptionEntry& o : kOptions) {
+        if (entry.options & o.bit) parts.push_back("[" + std::string(o.synopsis) + "]");
     }
     // Wrapped at 79 columns, continuation lines under the first part.
     std::string synopsis = start;
@@ -347,8 +347,8 @@ std::string CommandUsageText(Command command) {
         synopsis += " " + part;
         column += 1 + part.size();
     }
-    std::string text = synopsis + "\n\n" + spec.details;
-    const std::string options = OptionLines(spec);
+    std::string text = synopsis + "\n\n" + entry.details;
+    const std::string options = OptionLines(entry);
     if (!options.empty()) text += "\nOptions:\n" + options;
     return text;
 }
