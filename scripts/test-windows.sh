@@ -99,8 +99,9 @@ same_as_linux lookup-cd lookup cd 97:26:66 79:59:74
 same_as_linux lookup-dvd lookup dvd+ 5249434F484A504E523031
 same_as_linux unknown frobnicate
 # The example report of the README, exactly.
-sed -n '/^        Drive Type = DVD+R\/+RW$/,/^Korvalend Speed Limit = Wrt(40X),Rd(48X)$/p' README.md |
-    head -8 >"$work/readme-cd"
+# (sed stops after the first example: a reader that leaves early would break the pipe.)
+sed -n '/^        Drive Type = DVD+R\/+RW$/,/^Korvalend Speed Limit = Wrt(40X),Rd(48X)$/{p;/^Korvalend Speed/q}' \
+    README.md >"$work/readme-cd"
 if cmp -s "$work/readme-cd" "$work/report-cd.win"; then pass "report --demo prints the README's example"; else fail "report --demo prints the README's example"; fi
 
 # A capture made on Linux replays the same on Windows, and one made on Windows on Linux.
