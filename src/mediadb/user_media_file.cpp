@@ -42,7 +42,12 @@ UserMediaLoad LoadUserMediaFileFrom(const std::string& path, UserMediaLists& lis
     }
     std::vector<std::string> lines;
     if (!ReadFileLines(path, lines)) return load;
+    return LoadUserMediaLines(lines, lists);
+}
 
+UserMediaLoad LoadUserMediaLines(const std::vector<std::string>& lines, UserMediaLists& lists) {
+    lists.Clear();
+    UserMediaLoad load;
     Section section = Section::None;
     for (const auto& rawLine : lines) {
         const std::string_view line = TrimText(rawLine);

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "mediadb/user_media_lists.h"
 
@@ -23,6 +24,8 @@ struct UserMediaLoad {
 // lines are tried as media lines of the section in force. A missing or unreadable file leaves
 // both lists empty.
 UserMediaLoad LoadUserMediaFileFrom(const std::string& path, UserMediaLists& lists);
+// The same from the lines of a media file already read (as SplitIntoLines gives them).
+UserMediaLoad LoadUserMediaLines(const std::vector<std::string>& lines, UserMediaLists& lists);
 
 // Empties both lists and loads them from the file the setting "UserDefinedFule" names; a
 // missing or empty setting leaves them empty.

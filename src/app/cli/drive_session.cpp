@@ -4,8 +4,10 @@
 
 namespace korvalend::cli {
 
-SessionResult OpenDriveSession(const Options& options, bool record) {
-    DriveSourceResult opened = OpenDriveSource(options.demo, options.replayFiles);
+SessionResult OpenDriveSession(const Options& options, bool record,
+                               const DriveSourceOpener& openSource) {
+    DriveSourceResult opened =
+        openSource ? openSource(options) : OpenDriveSource(options.demo, options.replayFiles);
     if (!opened.source) return {nullptr, opened.error};
     auto session = std::make_unique<DriveSession>();
     session->source = std::move(opened.source);
