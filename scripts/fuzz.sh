@@ -63,7 +63,7 @@ for name in "${names[@]}"; do
     if "$fuzzer" "${common[@]}" -max_total_time="$seconds" -print_final_stats=1 \
             -artifact_prefix="build-fuzz/findings/$name-" \
             "build-fuzz/corpus/$name" "$seeds" >"build-fuzz/$name.log" 2>&1; then
-        done_line=$(grep -E '^#[0-9]+ +DONE' "build-fuzz/$name.log" | tail -1)
+        done_line=$(grep -E '^#[0-9]+[[:space:]]+DONE' "build-fuzz/$name.log" | tail -1 || true)
         echo "fuzz: $name: ${done_line:-no summary (see build-fuzz/$name.log)}"
     else
         echo "fuzz: $name FOUND A FAULT (build-fuzz/$name.log):"
