@@ -11,6 +11,7 @@
 #include "builder/configuration_block.h"
 #include "device/sim/capture.h"
 #include "fuzz_support.h"
+#include "json_check.h"
 
 namespace korvalend::fuzz {
 namespace {
@@ -27,6 +28,16 @@ std::vector<std::string> Words(std::string_view text) {
     return words;
 }
 
+// Runs a command for its standard output, which must be a JSON document when one was asked for.
+void RunPrinting(const cli::Options& options, const std::function<int()>& command) {
+    const std::string out = CaptureStandardOutput([&] { command(); });
+    if (options.json && !out.empty()) {
+        Require(IsJsonDocument(out), "the output is one JSON document", out);
+    } else {
+        Require(IsUtf8(out), "the output is UTF-8", out);
+    }
+}
+
 void RunUnderstood(const cli::Options& options) {
     using cli::Command;
     const bool simulated = options.demo.has_value();
@@ -38,16 +49,16 @@ void RunUnderstood(const cli::Options& options) {
             Require(!WindowCaption(RunningConfigurationBlock()).empty(), "version text");
             return;
         case Command::About:
-            CaptureStandardOutput([&] { cli::RunAbout(options); });
+            RunPrinting(options, [&] { return cli::RunAbout(options); });
             return;
         case Command::Lookup:
-            CaptureStandardOutput([&] { cli::RunLookup(options); });
+            RunPrinting(options, [&] { return cli::RunLookup(options); });
             return;
         case Command::List:
-            if (simulated) CaptureStandardOutput([&] { cli::RunList(options); });
+            if (simulated) RunPrinting(options, [&] { return cli::RunList(options); });
             return;
         case Command::Report:
-            if (simulated) CaptureStandardOutput([&] { cli::RunReport(options); });
+            if (simulated) RunPrinting(options, [&] { return cli::RunReport(options); });
             return;
         case Command::Capture:
             if (simulated) {

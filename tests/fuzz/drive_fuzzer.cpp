@@ -20,6 +20,7 @@
 #include "device/sim/simulated_platform.h"
 #include "fuzz_machine.h"
 #include "fuzz_support.h"
+#include "json_check.h"
 
 namespace korvalend::fuzz {
 namespace {
@@ -106,11 +107,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return MachineSource(setup);
     };
 
-    RunCommand([&] { return cli::RunList(options, machine); });
+    // Whatever the drives answer, the output is text a terminal shows, or a JSON document.
+    const auto checkOutput = [](const Run& run, bool json) {
+        if (json && !run.out.empty()) {
+            Require(IsJsonDocument(run.out), "the output is one JSON document", run.out);
+        } else {
+            Require(IsUtf8(run.out), "the output is UTF-8", run.out);
+        }
+    };
+    checkOutput(RunCommand([&] { return cli::RunList(options, machine); }), options.json);
     cli::Options plain = options;
     plain.json = false;
     const Run report = RunCommand([&] { return cli::RunReport(plain, machine); });
-    if (options.json) RunCommand([&] { return cli::RunReport(options, machine); });
+    checkOutput(report, false);
+    if (options.json) {
+        checkOutput(RunCommand([&] { return cli::RunReport(options, machine); }), true);
+    }
 
     cli::Options capture = plain;
     const std::filesystem::path file = ScratchDirectory() / "drive.cap";
