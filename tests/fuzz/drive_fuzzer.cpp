@@ -16,11 +16,13 @@
 
 #include "app/cli/cli_options.h"
 #include "app/cli/commands.h"
+#include "app/core/settings_store.h"
 #include "device/sim/capture.h"
 #include "device/sim/simulated_platform.h"
 #include "fuzz_machine.h"
 #include "fuzz_support.h"
 #include "json_check.h"
+#include "mediadb/user_media_file.h"
 
 namespace korvalend::fuzz {
 namespace {
@@ -91,7 +93,17 @@ std::string ReadFile(const std::filesystem::path& path) {
 }  // namespace korvalend::fuzz
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    korvalend::fuzz::IsolateFromUser();
+    using namespace korvalend;
+    fuzz::IsolateFromUser();
+    // A user media file with records of the built-in discs, so reports look the drives' times
+    // and identifiers up in it as well.
+    const std::filesystem::path media = fuzz::ScratchDirectory() / "media.txt";
+    std::ofstream(media) << "[CD]\n972666_795974=User CD-R maker\n972660_795974=Other\n"
+                            "[DVD]\n5249434F484A504E52303100=User DVD+R maker\n";
+    const auto settings = SettingsStore::DefaultPath();
+    fuzz::Require(settings && SettingsStore(*settings).WriteString(
+                                  kSettingsKeyName, kUserFileValueName, media.string()),
+                  "the user media file is named in the settings");
     return 0;
 }
 
