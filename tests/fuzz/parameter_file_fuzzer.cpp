@@ -21,7 +21,8 @@ constexpr BlockField kTextFields[] = {
     block_field::kRev,   block_field::kModel, block_field::kRemark,   block_field::kStep1,
     block_field::kStep2, block_field::kStep3, block_field::kCopyright};
 
-// A prototype: some bytes, the running program's block (perhaps cut at either end), more bytes.
+// A prototype: some bytes (filler, or from the input, where a marker may stand too), the
+// running program's block (perhaps cut at either end), more bytes.
 std::vector<std::uint8_t> MakePrototype(ByteReader& reader) {
     const std::size_t prefix = reader.Byte();
     const std::uint8_t shape = reader.Byte();
@@ -29,6 +30,10 @@ std::vector<std::uint8_t> MakePrototype(ByteReader& reader) {
     const std::size_t tailCut = (shape & 0x04) ? reader.Word() : 0;
     const auto block = RunningConfigurationBlock().Bytes();
     std::vector<std::uint8_t> image(prefix, 0xCC);
+    if (shape & 0x08) {
+        const auto bytes = reader.Bytes(prefix);
+        std::copy(bytes.begin(), bytes.end(), image.begin());
+    }
     const std::size_t end = block.size() - std::min(block.size(), tailCut);
     if (headCut < end) image.insert(image.end(), block.begin() + headCut, block.begin() + end);
     image.insert(image.end(), 64, 0xCC);
@@ -44,7 +49,12 @@ void CheckBlock(std::span<const std::uint8_t> image, std::span<const std::uint8_
                 std::size_t offset) {
     Require(offset + kConfigurationBlockSize <= image.size(), "the block lies inside the image");
     const ConfigurationBlockView view(image.subspan(offset).first<kConfigurationBlockSize>());
-    Require(view.Text(block_field::kBuildMode) == "BUILDMODE=0", "the copy starts as media check");
+    // The eleven characters; the zero after them is the prototype's.
+    constexpr std::string_view kMode = "BUILDMODE=0";
+    Require(std::equal(kMode.begin(), kMode.end(),
+                       image.begin() +
+                           static_cast<std::ptrdiff_t>(offset + block_field::kBuildMode.offset)),
+            "the copy starts as media check");
     Require(!view.IsBuilderMode(), "the copy is no builder");
     for (const BlockField field : kTextFields) {
         const auto bytes = image.subspan(offset + field.offset, field.width);
