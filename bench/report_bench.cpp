@@ -3,7 +3,8 @@
 //    real drives take (wall time of a report / sum of the drive's command times);
 //  - the number of commands a CD and a DVD report send;
 //  - time and peak memory of `korvalend-cli report --demo`;
-//  - loading a user media file of 100000 records and looking a disc up in it.
+//  - loading a user media file of 100000 records and looking a disc up in it;
+//  - reading a value from, and writing one into, a settings file of 1 MiB.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,6 +20,7 @@
 
 #include "app/core/demo_captures.h"
 #include "app/core/media_report.h"
+#include "app/core/settings_store.h"
 #include "builder/configuration_block.h"
 #include "device/atapi_device.h"
 #include "device/sim/simulated_platform.h"
@@ -37,6 +40,25 @@ class NullSink final : public ReportSink {
 
 double Now() {
     return Seconds(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The first of a few runs, and the shortest: the machine's other work only ever adds time.
+struct Timing {
+    double first = 0.0;
+    double best = 0.0;
+};
+
+template <typename Action>
+Timing TimeRuns(int runs, Action&& action) {
+    Timing timing;
+    for (int i = 0; i < runs; ++i) {
+        const double start = Now();
+        action();
+        const double took = (Now() - start) * 1000.0;
+        if (i == 0) timing = {took, took};
+        timing.best = std::min(timing.best, took);
+    }
+    return timing;
 }
 
 void ReportOverhead(const char* demo, int rounds) {
@@ -99,9 +121,7 @@ void UserFile(std::size_t records) {
         }
     }
     UserMediaLists lists;
-    const double start = Now();
-    LoadUserMediaFileFrom(path.string(), lists);
-    const double loaded = Now() - start;
+    const Timing loaded = TimeRuns(5, [&] { LoadUserMediaFileFrom(path.string(), lists); });
     // The last record's keys: the whole list is walked.
     const std::size_t last = records - 1;
     const std::uint32_t leadIn = static_cast<std::uint32_t>(970000 + last % 30000);
@@ -110,9 +130,46 @@ void UserFile(std::size_t records) {
     const char* maker =
         FindCdMakerInDatabase(&lists.cdList, RunningConfigurationBlock(), leadIn, leadOut);
     const double looked = Now() - lookupStart;
-    std::printf("user file of %zu records: load %.1f ms, worst-case lookup %.2f ms (%s)\n",
-                lists.cdList.size(), loaded * 1000.0, looked * 1000.0, maker ? maker : "none");
+    std::printf(
+        "user file of %zu records: load %.1f ms (first run), %.1f ms (best of 5); worst-case "
+        "lookup %.2f ms (%s)\n",
+        lists.cdList.size(), loaded.first, loaded.best, looked * 1000.0, maker ? maker : "none");
     std::filesystem::remove(path);
+}
+
+// A settings file of 1 MiB as the program writes it: many values under one key, the one read
+// last in the file, the one written first (a write keeps the file's size).
+void SettingsFile(std::size_t bytes) {
+    const auto dir = std::filesystem::temp_directory_path() / "korvalend-bench-settings";
+    std::filesystem::create_directories(dir);
+    const auto path = dir / "settings";
+    std::string text = "; Korvalend settings\n[Korvalend]\n\"Width\"=dword:00000320\n";
+    const std::string last = "\"Last\"=\"/home/user/media.txt\"\n";
+    for (std::size_t i = 0;; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "\"Value%06zu\"=dword:%08zx\n", i, i);
+        if (text.size() + std::strlen(line) + last.size() > bytes) break;
+        text += line;
+    }
+    text += last;
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << text;
+    }
+    SettingsStore store(path);
+    char value[kSettingTextArea] = {};
+    bool read = true;
+    bool written = true;
+    const Timing readTime =
+        TimeRuns(5, [&] { read = store.ReadString("Korvalend", "Last", value) && read; });
+    const Timing writeTime =
+        TimeRuns(5, [&] { written = store.WriteDword("Korvalend", "Width", 800) && written; });
+    std::printf(
+        "settings file of %zu bytes: read a value %.1f ms (first run), %.1f ms (best of 5); "
+        "write one %.1f ms (first run), %.1f ms (best of 5)%s\n",
+        text.size(), readTime.first, readTime.best, writeTime.first, writeTime.best,
+        read && written ? "" : " FAILED");
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
@@ -125,5 +182,6 @@ int main(int argc, char** argv) {
     ReportOverhead("empty", 20);
     CliRun(cli);
     UserFile(100000);
+    SettingsFile(std::size_t{1} << 20);
     return 0;
 }

@@ -9,6 +9,7 @@
 
 #include "builder/configuration_block.h"
 #include "support/block_image.h"
+#include "support/ordinary_user.h"
 #include "support/scratch_directory.h"
 
 namespace korvalend {
@@ -93,13 +94,16 @@ TEST_F(BuildTest, UnreadablePrototype) {
 }
 
 TEST_F(BuildTest, UnreadableParameterFileWritesNothing) {
-    if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the superuser";
     const std::string path = WriteParameters("p.txt", "[PROPERTY]\nNAME=x\n");
-    fs::permissions(path, fs::perms::none);
-    const auto outcome = Build(path);
-    EXPECT_EQ(outcome.status, BuildStatus::ParameterFileUnreadable);
-    EXPECT_EQ(CaptionText(outcome.caption), "Error");
-    EXPECT_FALSE(fs::exists(Output()));
+    test::RunAsOrdinaryUser({dir_.path()}, [&] {
+        fs::permissions(path, fs::perms::none);
+        const auto outcome = Build(path);
+        EXPECT_EQ(outcome.status, BuildStatus::ParameterFileUnreadable);
+        EXPECT_EQ(outcome.message, "Cannot read the parameter file !");
+        EXPECT_EQ(outcome.detail, path + ": cannot open the parameter file (Permission denied)");
+        EXPECT_EQ(CaptionText(outcome.caption), "Error");
+        EXPECT_FALSE(fs::exists(Output()));
+    });
 }
 
 TEST_F(BuildTest, PrototypeWithoutMarkerWritesNothingAnywhere) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "support/sim_machine.h"
@@ -75,6 +77,65 @@ TEST(CaptureFormat, FormatAndParseRoundTrip) {
     EXPECT_DOUBLE_EQ(parsed.capture->exchanges[0].seconds, 0.25);
 }
 
+// Everything a recorded exchange can hold reads back the same from its text, times included:
+// the text keeps microseconds up to the longest time it can say, and a time that rounds to none
+// is left out, so that writing what was read gives the same text again.
+TEST(CaptureFormat, WhatIsWrittenReadsBackAtTheEdges) {
+    RecordedExchange full = sim::Answer(sim::commands::kInquiry96, kDirectionIn, 0xFFFFFFFFu,
+                                        std::vector<std::uint8_t>(40, 0xA5));
+    full.data.back() = 0x00;
+    full.sense = SenseTriple{0xFF, 0xFF, 0xFF};
+    full.rawSense.assign(kSenseBufferSize, 0xFF);
+    full.transferred = 0xFFFFFFFFu;
+    full.failure = true;
+    full.timeout = true;
+    const RecordedExchange empty = sim::Answer(sim::commands::kTestUnitReady, kDirectionNone, 0);
+    struct Case {
+        double recorded;
+        double read;
+    };
+    const Case cases[] = {
+        {0.0, 0.0},
+        {std::nan(""), 0.0},
+        {1e-9, 0.0},
+        {4e-7, 0.0},
+        {1.6e-6, 0.000002},
+        {0.004, 0.004},
+        {108.0, 108.0},
+        {999999.999999, 999999.999999},
+        {999999.9999996, kMaxCommandSeconds},  // written as 1000000.000000
+        {999999.9999999, kMaxCommandSeconds},
+        {kMaxCommandSeconds, kMaxCommandSeconds},
+        {2e6, kMaxCommandSeconds},
+        {1e300, kMaxCommandSeconds},
+        {std::numeric_limits<double>::infinity(), kMaxCommandSeconds},
+    };
+    for (const RecordedExchange& exchange : {full, empty}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.recorded);
+            DriveCapture capture;
+            capture.exchanges = {exchange};
+            capture.exchanges[0].seconds = c.recorded;
+            const std::string text = FormatCapture(capture);
+            const CaptureParseResult parsed = ParseCapture(text, "edges");
+            ASSERT_TRUE(parsed.capture) << parsed.error;
+            ASSERT_EQ(parsed.capture->exchanges.size(), 1u);
+            const RecordedExchange& read = parsed.capture->exchanges[0];
+            EXPECT_EQ(read.command, exchange.command);
+            EXPECT_EQ(read.direction, exchange.direction);
+            EXPECT_EQ(read.length, exchange.length);
+            EXPECT_EQ(read.data, exchange.data);
+            EXPECT_EQ(read.sense, exchange.sense);
+            EXPECT_EQ(read.rawSense, exchange.rawSense);
+            EXPECT_EQ(read.transferred, exchange.transferred);
+            EXPECT_EQ(read.failure, exchange.failure);
+            EXPECT_EQ(read.timeout, exchange.timeout);
+            EXPECT_NEAR(read.seconds, c.read, 1e-9);
+            EXPECT_EQ(FormatCapture(*parsed.capture), text);
+        }
+    }
+}
+
 TEST(CaptureFormat, MalformedFilesNameTheLine) {
     struct Case {
         const char* text;
@@ -101,6 +162,9 @@ TEST(CaptureFormat, MalformedFilesNameTheLine) {
          "bad.cap:3: 'time' takes seconds"},
         {"korvalend-capture 1\ncommand 12 00 00 00 60 00 00 00 00 00 00 00 in 96\ntime nan\n",
          "bad.cap:3: 'time' takes seconds"},
+        {"korvalend-capture 1\ncommand 12 00 00 00 60 00 00 00 00 00 00 00 in 96\n"
+         "time 1000000.000001\n",
+         "bad.cap:3: 'time' takes seconds"},
         {"korvalend-capture 1\ncommand 12 00 00 00 60 00 00 00 00 00 00 00 in 96\nwobble\n",
          "bad.cap:3: unknown keyword 'wobble' in an answer"},
         {"korvalend-capture 1\naddress 1 2 x 4\n", "bad.cap:2: 'x' is not an address number"},
@@ -122,7 +186,8 @@ TEST(CaptureFormat, MalformedFilesNameTheLine) {
 TEST(CaptureFormat, MissingFileIsAClearError) {
     const CaptureParseResult parsed = LoadCaptureFile("/nonexistent/drive.cap");
     EXPECT_FALSE(parsed.capture);
-    EXPECT_EQ(parsed.error, "/nonexistent/drive.cap: cannot open the capture file");
+    EXPECT_EQ(parsed.error,
+              "/nonexistent/drive.cap: cannot open the capture file (No such file or directory)");
 }
 
 TEST(CaptureFormat, ArbitraryBytesNeverCrashTheParser) {
@@ -139,6 +204,26 @@ TEST(CaptureFormat, ArbitraryBytesNeverCrashTheParser) {
             EXPECT_TRUE(parsed.capture || !parsed.error.empty());
         }
     }
+}
+
+TEST(SimulatedPlatform, EveryDriveGetsAPathOfItsOwn) {
+    VirtualClock clock;
+    SimulatedPlatform platform(clock);
+    auto add = [&](const std::string& root) {
+        DriveCapture capture;
+        capture.root = root;
+        return platform.AddDrive(capture).Capture().root;
+    };
+    EXPECT_EQ(add("/dev/sr0"), "/dev/sr0");
+    EXPECT_EQ(add("/dev/sr0"), "/dev/sr1");  // taken: the first free name
+    EXPECT_EQ(add(""), "/dev/sr2");          // the next in order
+    EXPECT_EQ(add(""), "/dev/sr3");
+    EXPECT_EQ(add("/dev/sr3"), "/dev/sr4");
+    EXPECT_EQ(add("/dev/sr9"), "/dev/sr9");
+    EXPECT_EQ(add(""), "/dev/sr6");  // the seventh drive's own name, free
+    EXPECT_EQ(platform.EnumerateOpticalDrives(),
+              (std::vector<std::string>{"/dev/sr0", "/dev/sr1", "/dev/sr2", "/dev/sr3", "/dev/sr4",
+                                        "/dev/sr9", "/dev/sr6"}));
 }
 
 TEST(SimulatedDrive, ReplaysAnswersInOrderAndRepeatsTheLast) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "builder/ansi_text.h"
+#include "builder/builder_core.h"
 #include "support/block_image.h"
 #include "support/scratch_directory.h"
 
@@ -110,12 +111,12 @@ TEST(ConfigurationBlock, ShippedFieldsAreZeroFilledAndTablesEmpty) {
 
 TEST(ConfigurationBlock, MarkerOccursOnceInExecutables) {
     // In the test program itself and in the small program the builder tests copy.
-    EXPECT_EQ(CountMarker(testing::ReadBytes("/proc/self/exe")), 1u);
+    EXPECT_EQ(CountMarker(testing::ReadBytes(RunningExecutablePath())), 1u);
     EXPECT_EQ(CountMarker(testing::ReadBytes(KORVALEND_BLOCK_PRINTER)), 1u);
 }
 
 TEST(ConfigurationBlock, RunningBlockIsTheOneInTheFile) {
-    const std::string file = testing::ReadBytes("/proc/self/exe");
+    const std::string file = testing::ReadBytes(RunningExecutablePath());
     const std::vector<std::uint8_t> bytes(file.begin(), file.end());
     const auto found = FindConfigurationBlock(bytes, RunningConfigurationBlock().MarkerText());
     ASSERT_TRUE(found.has_value());

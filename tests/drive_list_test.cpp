@@ -37,6 +37,9 @@ TEST(DriveList, LineFormat) {
     };
     DriveRecord unidentified = Record("/dev/sr1", 2, "", "", "");
     unidentified.displayName.fill('\0');
+    DriveRecord aspi = Record("", 0, "VARNOLD", "DVD+RW DRU-510A", "1.0a");
+    aspi.viaAspi = true;
+    aspi.target = 3;
     const Case cases[] = {
         {Record("/dev/sr0", 1, "VARNOLD", "DVD+RW DRU-510A", "1.0a"),
          " 1-0-0-0 sr0  VARNOLD DVD+RW DRU-510A  1.0a"},
@@ -44,6 +47,10 @@ TEST(DriveList, LineFormat) {
          "16-0-0-0 sr12 QEMU    QEMU DVD-ROM     2.5+"},
         // A drive that never answered INQUIRY: the identification columns stay blank.
         {unidentified, " 2-0-0-0 sr1  " + std::string(24 + 1 + 4, ' ')},
+        // Windows: the drive letter, or nothing for a drive found through the ASPI manager.
+        {Record("E:\\", 1, "VARNOLD", "DVD+RW DRU-510A", "1.0a"),
+         " 1-0-0-0 E:VARNOLD DVD+RW DRU-510A  1.0a"},
+        {aspi, " 0-0-3-0 VARNOLD DVD+RW DRU-510A  1.0a"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FormatDriveLine(c.record), c.line);

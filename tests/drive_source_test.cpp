@@ -11,7 +11,8 @@ namespace {
 TEST(DriveSource, DemoAndReplayFilesGiveSimulatedDrivesInVirtualTime) {
     testing::ScratchDirectory dir;
     testing::WriteBytes(dir / "one.cap", "korvalend-capture 1\n");
-    const DriveSourceResult opened = OpenDriveSource(std::string("dvd+r"), {(dir / "one.cap")});
+    const DriveSourceResult opened =
+        OpenDriveSource(std::string("dvd+r"), {(dir / "one.cap").string()});
     ASSERT_TRUE(opened.source) << opened.error;
     EXPECT_TRUE(opened.source->simulated);
     EXPECT_EQ(opened.source->clock, opened.source->virtualClock.get());

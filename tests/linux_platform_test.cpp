@@ -9,6 +9,7 @@
 
 #include "device/linux/open_errors.h"
 #include "support/linux_fake_tree.h"
+#include "support/ordinary_user.h"
 
 namespace korvalend {
 namespace {
@@ -104,13 +105,14 @@ TEST_F(LinuxPlatformTest, DriveThatCannotBeOpenedIsUnavailable) {
 }
 
 TEST_F(LinuxPlatformTest, DriveThatMayNotBeOpenedIsUnavailable) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
-    fs::permissions(tree_.Dev() / "sr0", fs::perms::none);
-    EXPECT_EQ(platform_.QueryAddress(Root("sr0")).status, AddressStatus::Unavailable);
-    const OpenResult opened = platform_.Open(Root("sr0"));
-    EXPECT_EQ(opened.connection, nullptr);
-    EXPECT_EQ(opened.error, OpenError::PermissionDenied);
-    EXPECT_NE(opened.message.find(Root("sr0")), std::string::npos) << opened.message;
+    test::RunAsOrdinaryUser({scratch_.Path()}, [&] {
+        fs::permissions(tree_.Dev() / "sr0", fs::perms::none);
+        EXPECT_EQ(platform_.QueryAddress(Root("sr0")).status, AddressStatus::Unavailable);
+        const OpenResult opened = platform_.Open(Root("sr0"));
+        EXPECT_EQ(opened.connection, nullptr);
+        EXPECT_EQ(opened.error, OpenError::PermissionDenied);
+        EXPECT_NE(opened.message.find(Root("sr0")), std::string::npos) << opened.message;
+    });
 }
 
 TEST_F(LinuxPlatformTest, BusKindComesFromTheDevicePath) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace korvalend {
@@ -15,6 +16,10 @@ struct CdCase {
     std::string_view leadOut;
     std::string makerText;
 };
+
+void PrintTo(const CdCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CdMediaLine : public ::testing::TestWithParam<CdCase> {};
 
@@ -98,6 +103,10 @@ struct BadPairCase {
     std::string identifier;
     std::string message;
 };
+
+void PrintTo(const BadPairCase& c, std::ostream* os) {
+    *os << c.identifier;
+}
 
 class DvdBadPair : public ::testing::TestWithParam<BadPairCase> {};
 

@@ -56,7 +56,7 @@ TEST(ModeCharacterPatch, WritesACopyWithThePermissionsAndLeavesTheInput) {
     EXPECT_EQ(fs::status(dir / "out").permissions(), fs::perms(0755));
 
     EXPECT_FALSE(WriteCopyWithModeCharacter(dir / "missing", dir / "out2", '1', error));
-    EXPECT_NE(error.find("cannot read"), std::string::npos);
+    EXPECT_NE(error.find("missing: cannot open the prototype"), std::string::npos) << error;
     testing::WriteBytes(dir / "plain", "no block here");
     EXPECT_FALSE(WriteCopyWithModeCharacter(dir / "plain", dir / "out3", '1', error));
     EXPECT_NE(error.find("no configuration block"), std::string::npos);

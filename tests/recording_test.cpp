@@ -2,7 +2,9 @@
 
 #include <filesystem>
 
+#ifdef __linux__
 #include "device/linux/linux_platform.h"
+#endif
 #include "device/sim/recording_platform.h"
 #include "support/run_program.h"
 #include "support/sim_machine.h"
@@ -91,6 +93,7 @@ TEST(Recording, OddTransportsReplayTheSame) {
     EXPECT_EQ(recorded->exchanges.size(), reparsed.capture->exchanges.size());
 }
 
+#ifdef __linux__
 TEST(Discovery, AMachineWithoutOpticalDrivesEndsAtOnce) {
     const std::string root = test::MakeTempDir();
     std::filesystem::create_directories(root + "/sys/block");
@@ -102,6 +105,7 @@ TEST(Discovery, AMachineWithoutOpticalDrivesEndsAtOnce) {
     EXPECT_EQ(clock.ElapsedSeconds(), 0.0);
     std::filesystem::remove_all(root);
 }
+#endif
 
 }  // namespace
 }  // namespace korvalend

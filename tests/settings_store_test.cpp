@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ordinary_user.h"
 #include "support/scratch_directory.h"
 #include "sysinfo/os_info.h"
 
@@ -224,15 +225,17 @@ TEST_F(SettingsStoreTest, FailedWriteKeepsEarlierSettings) {
 }
 
 TEST_F(SettingsStoreTest, FailedWriteInReadOnlyDirectory) {
-    if (::geteuid() == 0) GTEST_SKIP() << "directory permissions do not bind the superuser";
     auto store = Store();
     ASSERT_TRUE(store.WriteDword("Korvalend", "Width", 1024));
-    fs::permissions(File().parent_path(), fs::perms(0500));
-    EXPECT_FALSE(store.WriteDword("Korvalend", "Width", 2048));
-    fs::permissions(File().parent_path(), fs::perms(0700));
-    std::uint32_t value = 0;
-    EXPECT_TRUE(store.ReadDword("Korvalend", "Width", value));
-    EXPECT_EQ(value, 1024u);
+    test::RunAsOrdinaryUser({dir_.path()}, [&] {
+        fs::permissions(File().parent_path(), fs::perms(0500));
+        EXPECT_FALSE(store.WriteDword("Korvalend", "Width", 2048));
+        EXPECT_EQ(SettingsDirectory(), std::vector<std::string>{"settings"});
+        fs::permissions(File().parent_path(), fs::perms(0700));
+        std::uint32_t value = 0;
+        EXPECT_TRUE(store.ReadDword("Korvalend", "Width", value));
+        EXPECT_EQ(value, 1024u);
+    });
 }
 
 TEST_F(SettingsStoreTest, WriteFailsWhenDirectoryCannotBeCreated) {
@@ -240,6 +243,53 @@ TEST_F(SettingsStoreTest, WriteFailsWhenDirectoryCannotBeCreated) {
     auto store = Store();
     EXPECT_FALSE(store.WriteDword("Korvalend", "Width", 1));
     EXPECT_EQ(ReadBytes(dir_ / "korvalend"), "a file where the directory should be");
+}
+
+TEST_F(SettingsStoreTest, WriteThatWouldOutgrowTheLimitKeepsEarlierSettings) {
+    auto store = Store();
+    ASSERT_TRUE(store.WriteDword("Korvalend", "Width", 1024));
+    // Two values of a third of the limit in their text form (3 characters a byte) fit; a third
+    // value twice that size would make a file the next read refuses.
+    const std::string big(kSettingsFile.maxBytes / 3 / 3, 'b');
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(store.WriteValue("Korvalend", "Big" + std::to_string(i),
+                                     Value(kSettingTypeBinary, big)));
+    }
+    const std::string before = ReadBytes(File());
+    EXPECT_FALSE(store.WriteValue("Korvalend", "Huge", Value(kSettingTypeBinary, big + big)));
+    EXPECT_EQ(ReadBytes(File()), before);
+    std::uint32_t value = 0;
+    EXPECT_TRUE(store.ReadDword("Korvalend", "Width", value));
+    EXPECT_EQ(value, 1024u);
+    EXPECT_EQ(SettingsDirectory(), std::vector<std::string>{"settings"});
+}
+
+TEST_F(SettingsStoreTest, RepeatedNamesMeetTheirFirstPlaceAndTheLastValueHolds) {
+    fs::create_directories(File().parent_path());
+    WriteBytes(File(),
+               "[Korvalend]\n\"Width\"=dword:00000001\n\"Height\"=dword:00000002\n"
+               "[Other]\n\"Width\"=dword:00000009\n"
+               "[KORVALEND]\n\"WIDTH\"=dword:00000003\n\"Extra\"=dword:00000004\n");
+    const auto parsed = SettingsStore::Parse(ReadBytes(File()));
+    ASSERT_TRUE(parsed.has_value());
+    ASSERT_EQ(parsed->size(), 2u);
+    EXPECT_EQ((*parsed)[0].name, "Korvalend");
+    ASSERT_EQ((*parsed)[0].entries.size(), 3u);
+    EXPECT_EQ((*parsed)[0].entries[0].name, "Width");
+    EXPECT_EQ((*parsed)[0].entries[0].value, Value(kSettingTypeDword, std::string("\3\0\0\0", 4)));
+    EXPECT_EQ((*parsed)[0].entries[2].name, "Extra");
+    auto store = Store();
+    std::uint32_t value = 0;
+    EXPECT_TRUE(store.ReadDword("korvalend", "width", value));
+    EXPECT_EQ(value, 3u);
+    EXPECT_TRUE(store.ReadDword("Other", "Width", value));
+    EXPECT_EQ(value, 9u);
+    // A write keeps the first places and the last values.
+    ASSERT_TRUE(store.WriteDword("Korvalend", "Height", 5));
+    EXPECT_EQ(ReadBytes(File()),
+              "; Korvalend settings\n[Korvalend]\n\"Width\"=dword:00000003\n"
+              "\"Height\"=dword:00000005\n\"Extra\"=dword:00000004\n"
+              "[Other]\n\"Width\"=dword:00000009\n");
 }
 
 TEST(SettingsStoreParse, RejectsDamage) {

@@ -148,6 +148,27 @@ TEST_F(UserMediaFileTest, AddedFileWithBadLineReportsTheError) {
     EXPECT_EQ(lists_.dvdList.size(), 1u);
 }
 
+TEST_F(UserMediaFileTest, PickedFileThatIsNoFileIsRefusedAndChangesNothing) {
+    const std::string path = MediaFile("[CD]\n" + CdLines(2));
+    ApplyUserFileChoice(path, lists_);
+#ifdef _WIN32
+    const fs::path bad = dir_ / "folder";  // Windows has no device to link to
+    fs::create_directory(bad);
+    const std::string kind = "a directory";
+#else
+    const fs::path bad = dir_ / "zero";
+    fs::create_symlink("/dev/zero", bad);
+    const std::string kind = "a character device";
+#endif
+    const auto outcome = ApplyUserFileChoice(bad.string(), lists_);
+    EXPECT_EQ(outcome.message, "");
+    ASSERT_TRUE(outcome.load.readError.has_value());
+    EXPECT_EQ(*outcome.load.readError,
+              bad.string() + ": cannot read " + kind + " as the user-defined media file");
+    EXPECT_EQ(StoredPath(), path);
+    EXPECT_EQ(lists_.cdList.size(), 2u);
+}
+
 TEST_F(UserMediaFileTest, ChoiceThatCannotBeSavedStillWorksAndSaysSo) {
     // A path too long for the 256-byte setting area cannot be read back.
     const std::string longName(200, 'n');
@@ -158,6 +179,7 @@ TEST_F(UserMediaFileTest, ChoiceThatCannotBeSavedStillWorksAndSaysSo) {
     EXPECT_NE(outcome.message, "User-defined file added !");
     EXPECT_EQ(lists_.cdList.size(), 3u);
 
+#ifndef _WIN32  // the per-user settings file; Windows keeps the choice in the registry
     // The settings directory cannot be created: neither choice can be remembered.
     WriteBytes(dir_ / "blocked", "");
     testing::ScopedEnvironment blocked("XDG_CONFIG_HOME", (dir_ / "blocked").string());
@@ -168,6 +190,7 @@ TEST_F(UserMediaFileTest, ChoiceThatCannotBeSavedStillWorksAndSaysSo) {
     EXPECT_FALSE(outcome.settingStored);
     EXPECT_NE(outcome.message, "User-defined file removed !");
     EXPECT_TRUE(lists_.cdList.empty());
+#endif
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "builder/atomic_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -8,8 +9,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#else
-#include <fstream>
+#elif defined(_WIN32)
+#include <windows.h>
+
+#include <atomic>
+#include <system_error>
 #endif
 
 namespace korvalend {
@@ -104,37 +108,100 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::span<const std:
     return true;
 }
 
-#else
+#elif defined(_WIN32)
 
-bool WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
-                         std::filesystem::perms permissions, std::string* error) {
-    if (path.filename().empty()) return Fail(error, "no file name");
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return Fail(error, "cannot create temporary file");
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return Fail(error, "write failed");
-        }
-    }
-    std::error_code code;
-    std::filesystem::permissions(temporary, permissions, code);
-    std::filesystem::rename(temporary, path, code);
-    if (code) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return Fail(error, code.message());
-    }
-    return true;
+namespace {
+
+std::string Reason(const std::string& step, DWORD code) {
+    return step + ": " + std::system_category().message(static_cast<int>(code));
 }
 
+// Closes the handle and deletes the temporary file unless the move consumed it.
+class TemporaryFile {
+  public:
+    explicit TemporaryFile(const std::string& name) : name_(name) {
+        handle_ = CreateFileA(name_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+        error_ = handle_ == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+    }
+    ~TemporaryFile() {
+        Close();
+        if (Created() && !moved_) DeleteFileA(name_.c_str());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    bool Created() const { return error_ == 0; }
+    DWORD Error() const { return error_; }
+    HANDLE Handle() const { return handle_; }
+    const std::string& Name() const { return name_; }
+    // Gives the close's error code, or 0.
+    DWORD Close() {
+        if (handle_ == INVALID_HANDLE_VALUE) return 0;
+        const DWORD code = CloseHandle(handle_) ? 0 : GetLastError();
+        handle_ = INVALID_HANDLE_VALUE;
+        return code;
+    }
+    void MarkMoved() { moved_ = true; }
+
+  private:
+    std::string name_;
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+    DWORD error_ = 0;
+    bool moved_ = false;
+};
+
+// A name beside the target that no other writer in this process or another one uses.
+std::string TemporaryNameFor(const std::filesystem::path& path, unsigned attempt) {
+    static std::atomic<unsigned> counter{0};
+    const std::filesystem::path directory = path.parent_path();
+    const std::string name = "." + path.filename().string() + "." +
+                             std::to_string(GetCurrentProcessId()) + "." +
+                             std::to_string(counter++) + "." + std::to_string(attempt) + ".tmp";
+    return (directory / name).string();
+}
+
+}  // namespace
+
+// Windows has no POSIX mode bits: the new file takes the directory's inherited access rights,
+// and `permissions` is not used.
+bool WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                         std::filesystem::perms /*permissions*/, std::string* error) {
+    if (path.filename().empty()) return Fail(error, "no file name");
+    for (unsigned attempt = 0; attempt < 16; ++attempt) {
+        TemporaryFile temporary(TemporaryNameFor(path, attempt));
+        if (!temporary.Created()) {
+            if (temporary.Error() == ERROR_FILE_EXISTS) continue;
+            return Fail(error, Reason("create temporary file", temporary.Error()));
+        }
+        std::size_t written = 0;
+        while (written < bytes.size()) {
+            const DWORD chunk =
+                static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, 1u << 20));
+            DWORD done = 0;
+            if (!WriteFile(temporary.Handle(), bytes.data() + written, chunk, &done, nullptr) ||
+                done == 0) {
+                return Fail(error, Reason("write", GetLastError()));
+            }
+            written += done;
+        }
+        if (!FlushFileBuffers(temporary.Handle())) {
+            return Fail(error, Reason("flush", GetLastError()));
+        }
+        if (const DWORD code = temporary.Close(); code != 0)
+            return Fail(error, Reason("close", code));
+        if (!MoveFileExA(temporary.Name().c_str(), path.string().c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return Fail(error, Reason("replace " + path.string(), GetLastError()));
+        }
+        temporary.MarkMoved();
+        return true;
+    }
+    return Fail(error, "create temporary file: every name is taken");
+}
+
+#else
+#error "no atomic file writer for this platform"
 #endif
 
 }  // namespace korvalend

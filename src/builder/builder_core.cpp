@@ -1,13 +1,15 @@
 #include "builder/builder_core.h"
 
-#include <array>
-#include <fstream>
 #include <system_error>
 
 #include "builder/ansi_text.h"
 #include "builder/atomic_file.h"
 #include "builder/configuration_block.h"
 #include "builder/parameter_file.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace korvalend {
 
@@ -40,25 +42,37 @@ std::filesystem::path RunningExecutablePath() {
 #if defined(__linux__)
     auto path = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error) return path;
+#elif defined(_WIN32)
+    // The module's file name in the ANSI code page; the buffer grows until the name fits.
+    (void)error;
+    for (DWORD size = MAX_PATH; size <= 32768; size *= 2) {
+        std::string name(size, '\0');
+        const DWORD length = GetModuleFileNameA(nullptr, name.data(), size);
+        if (length == 0) return {};
+        if (length < size) {
+            name.resize(length);
+            return std::filesystem::path(name);
+        }
+    }
 #endif
     return {};
 }
 
-bool LoadPrototype(const std::filesystem::path& path, PrototypeImage& prototype) {
+bool LoadPrototype(const std::filesystem::path& path, PrototypeImage& prototype,
+                   std::string* error) {
     prototype = {};
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (error || std::filesystem::is_directory(status)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
     std::vector<std::uint8_t> bytes;
-    std::array<char, 65536> chunk{};
-    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
-        const auto* first = reinterpret_cast<const std::uint8_t*>(chunk.data());
-        bytes.insert(bytes.end(), first, first + in.gcount());
-        if (in.eof()) break;
+    const FileReadResult read = ReadRegularFile(path, kPrototypeFile, bytes);
+    if (!read.Ok()) {
+        if (error) *error = read.message;
+        return false;
     }
-    if (in.bad() || !in.eof()) return false;
+    std::error_code statusError;
+    const auto status = std::filesystem::status(path, statusError);
+    if (statusError) {
+        if (error) *error = path.string() + ": " + statusError.message();
+        return false;
+    }
     prototype.bytes = std::move(bytes);
     prototype.permissions = status.permissions() & kCopiedPermissions;
     return true;
@@ -80,16 +94,24 @@ BuildOutcome BuildFromParameterFile(const std::string& parameterPath,
     if (path.empty()) return Outcome(BuildStatus::NoFileSelected, kNoFileSelected);
     std::error_code error;
     if (!std::filesystem::exists(path, error) || std::filesystem::is_directory(path, error)) {
-        return Outcome(BuildStatus::FileNotFound, kFileNotExists);
+        BuildOutcome outcome = Outcome(BuildStatus::FileNotFound, kFileNotExists);
+        outcome.detail = path;
+        return outcome;
     }
 
     std::vector<std::string> lines;
-    if (!LoadParameterFile(path, lines)) {
-        return Outcome(BuildStatus::ParameterFileUnreadable, kParameterFileUnreadable);
+    std::string reason;
+    if (!LoadParameterFile(path, lines, &reason)) {
+        BuildOutcome outcome =
+            Outcome(BuildStatus::ParameterFileUnreadable, kParameterFileUnreadable);
+        outcome.detail = reason;
+        return outcome;
     }
     PrototypeImage prototype;
-    if (!LoadPrototype(prototypePath, prototype)) {
-        return Outcome(BuildStatus::PrototypeUnreadable, kLoadPrototypeFailed);
+    if (!LoadPrototype(prototypePath, prototype, &reason)) {
+        BuildOutcome outcome = Outcome(BuildStatus::PrototypeUnreadable, kLoadPrototypeFailed);
+        outcome.detail = reason;
+        return outcome;
     }
 
     const std::string marker(RunningConfigurationBlock().MarkerText());
@@ -106,7 +128,6 @@ BuildOutcome BuildFromParameterFile(const std::string& parameterPath,
         }
     }
 
-    std::string reason;
     if (!WriteOutputFile(outputPath, prototype.bytes, prototype.permissions, &reason)) {
         BuildOutcome outcome = Outcome(BuildStatus::OutputNotWritable, kOutputNotWritable);
         outcome.detail = reason;

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "sysinfo/regular_file.h"
+
 namespace korvalend {
 
 // The name of the copy the builder writes, in the current working directory.
@@ -21,8 +23,13 @@ struct PrototypeImage {
 // The running program's own executable file, as the platform reports it (empty if unknown).
 std::filesystem::path RunningExecutablePath();
 
-// Reads the whole executable file and its permission bits. Gives false when it cannot be read.
-bool LoadPrototype(const std::filesystem::path& path, PrototypeImage& prototype);
+// An executable with debugging information and every library linked in stays well below this.
+inline constexpr FileKind kPrototypeFile{"prototype", std::uintmax_t{256} << 20};
+
+// Reads the whole executable file and its permission bits. Gives false when it cannot be read,
+// is no regular file or is larger than its limit; `error` then says why, naming it.
+bool LoadPrototype(const std::filesystem::path& path, PrototypeImage& prototype,
+                   std::string* error = nullptr);
 
 // Writes the image as `outputPath`, completely or not at all (an earlier file of that name
 // stays intact on failure), with `permissions`. On failure gives false and a reason.
@@ -50,8 +57,9 @@ struct BuildOutcome {
     BuildStatus status = BuildStatus::NoFileSelected;
     std::string message;
     MessageCaption caption = MessageCaption::Error;
-    // The system's reason when the output could not be written; for a conversion error, the
-    // parameter file and line ("params.txt:12").
+    // The system's reason when a file could not be read or the output could not be written,
+    // the parameter file's name when there is none, and for a conversion error the parameter
+    // file and line ("params.txt:12").
     std::string detail;
 
     bool Succeeded() const { return status == BuildStatus::Created; }

@@ -18,10 +18,7 @@ bool WriteCopyWithModeCharacter(const std::filesystem::path& input,
                                 const std::filesystem::path& output, char mode,
                                 std::string& error) {
     PrototypeImage image;
-    if (!LoadPrototype(input, image)) {
-        error = "cannot read " + input.string();
-        return false;
-    }
+    if (!LoadPrototype(input, image, &error)) return false;
     if (!SetModeCharacter(image.bytes, RunningConfigurationBlock().MarkerText(), mode)) {
         error = "no configuration block in " + input.string();
         return false;

@@ -192,8 +192,17 @@ class ParameterInterpreter {
 
 }  // namespace
 
-bool LoadParameterFile(const std::string& path, std::vector<std::string>& lines) {
-    return ReadFileLines(path, lines);
+bool LoadParameterFile(const std::string& path, std::vector<std::string>& lines,
+                       std::string* error) {
+    lines.clear();
+    std::string content;
+    const FileReadResult read = ReadRegularFile(path, kParameterFile, content);
+    if (!read.Ok()) {
+        if (error) *error = read.message;
+        return false;
+    }
+    lines = SplitIntoLines(content);
+    return true;
 }
 
 ApplyOutcome ApplyParameters(const std::vector<std::string>& lines, std::span<std::uint8_t> image,

@@ -7,12 +7,18 @@
 #include <string_view>
 #include <vector>
 
+#include "sysinfo/regular_file.h"
+
 namespace korvalend {
+
+// A parameter file fills one configuration block of some 60 KB: a few hundred lines.
+inline constexpr FileKind kParameterFile{"parameter file", std::uintmax_t{4} << 20};
 
 // Reads the builder's parameter file into `lines`, one entry per line (line ends kept, long
 // lines in pieces of at most 2047 characters). Gives false, and no lines, when the file cannot
-// be read.
-bool LoadParameterFile(const std::string& path, std::vector<std::string>& lines);
+// be read, is no regular file or is larger than its limit; `error` then says why, naming it.
+bool LoadParameterFile(const std::string& path, std::vector<std::string>& lines,
+                       std::string* error = nullptr);
 
 struct ApplyOutcome {
     enum class Status {

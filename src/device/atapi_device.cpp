@@ -16,18 +16,24 @@ std::unique_ptr<std::uint8_t[]> AllocateBuffer(std::uint32_t& length) {
 
 }  // namespace
 
-AtapiDevice::AtapiDevice(DevicePlatform& platform, Clock& clock, int applicationTag)
+AtapiDevice::AtapiDevice(DevicePlatform& platform, Clock& clock, int applicationTag, OSInfo osInfo)
     : platform_(&platform),
       clock_(&clock),
       applicationTag_(applicationTag),
       waitTimer_(clock),
-      commandTimer_(clock) {
-    // No manager library exists on this platform: every drive is reached through its own
-    // device file, so the probe is simply false and its messages are never shown.
-    aspiPresent_ = false;
+      commandTimer_(clock),
+      osInfo_(osInfo) {
+    // A platform without a manager library (Linux) has no probe to make and shows no messages:
+    // every drive is then reached through its own device file.
+    aspi_ = platform.Aspi();
+    aspiPresent_ = aspi_ != nullptr && aspi_->Probe();
     useAspi_ = aspiPresent_;
     dataIn_ = AllocateBuffer(dataInLength_);
     dataOut_ = AllocateBuffer(dataOutLength_);
+    if (aspiPresent_) {
+        aspiLoaded_ = aspi_->Load();
+        if (!aspiLoaded_) useAspi_ = false;  // go on without the manager
+    }
     DiscoverDrives();
 }
 
@@ -36,7 +42,13 @@ AtapiDevice::~AtapiDevice() {
     dataInLength_ = 0;
     dataOut_.reset();
     dataOutLength_ = 0;
+    UnloadAspi();
     CloseDrive();
+}
+
+void AtapiDevice::UnloadAspi() {
+    if (aspiLoaded_) aspi_->Unload();
+    aspiLoaded_ = false;
 }
 
 const DriveRecord* AtapiDevice::GetDriveRecord(unsigned index) const {

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "device/aspi_manager.h"
 #include "device/clock.h"
 #include "device/drive_record.h"
 #include "device/hi_timer.h"
@@ -39,8 +40,9 @@ struct OpenFailure {
 class AtapiDevice {
   public:
     // Runs drive discovery on the platform's drives; may take long.
+    // osInfo tells the system's family; tests pass one to choose the other family's roads.
     explicit AtapiDevice(DevicePlatform& platform, Clock& clock = SystemClock(),
-                         int applicationTag = kApplicationTag);
+                         int applicationTag = kApplicationTag, OSInfo osInfo = OSInfo());
     ~AtapiDevice();
     AtapiDevice(const AtapiDevice&) = delete;
     AtapiDevice& operator=(const AtapiDevice&) = delete;
@@ -65,6 +67,8 @@ class AtapiDevice {
     bool ExecuteCommand(std::span<const std::uint8_t, kCommandBlockSize> commandBlock,
                         std::uint8_t direction, std::uint32_t transferLength);
     const LastCommandRecord& LastCommand() const { return lastCommand_; }
+    // The system's words the last time it refused to carry a command; empty when it never did.
+    const std::string& TransportError() const { return transportError_; }
     // True for the operation codes (and vendor blocks) of the command set; nothing else is sent.
     static bool IsPermittedCommand(std::span<const std::uint8_t, kCommandBlockSize> commandBlock);
 
@@ -120,15 +124,22 @@ class AtapiDevice {
 
     Clock& GetClock() { return *clock_; }
     const OSInfo& GetOSInfo() const { return osInfo_; }
+    // A working ASPI manager was found at construction; commands go through it.
+    bool AspiPresent() const { return aspiPresent_; }
+    bool UsesAspi() const { return useAspi_; }
 
   private:
     void DiscoverDrives();
     void EnumeratePassThroughDrives();
+    void ScanAspiDrives();
+    void UnloadAspi();
     void SortDrives();
     bool IdentifyDrive();
     bool Send(const CommandBlock& block, std::uint8_t direction, std::uint32_t length);
 
     DevicePlatform* platform_;
+    AspiManager* aspi_ = nullptr;  // the platform's manager, loaded while aspiLoaded_
+    bool aspiLoaded_ = false;
     Clock* clock_;
     int applicationTag_;
     HiTimer waitTimer_;
@@ -156,6 +167,7 @@ class AtapiDevice {
     bool aspiPresent_ = false;
     LastCommandRecord lastCommand_;
     OpenFailure lastOpenFailure_;
+    std::string transportError_;
 };
 
 }  // namespace korvalend

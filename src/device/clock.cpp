@@ -4,13 +4,40 @@
 #include <cmath>
 #include <thread>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace korvalend {
+
+#ifdef _WIN32
+
+// The system's high-resolution performance counter; a system without one has frequency 0,
+// and the timers then read 0.0.
+std::int64_t SteadyClock::Frequency() const {
+    LARGE_INTEGER frequency{};
+    return QueryPerformanceFrequency(&frequency) ? frequency.QuadPart : 0;
+}
+
+std::int64_t SteadyClock::Now() const {
+    LARGE_INTEGER count{};
+    QueryPerformanceCounter(&count);
+    return count.QuadPart;
+}
+
+#else
+
+std::int64_t SteadyClock::Frequency() const {
+    return 1'000'000'000;
+}
 
 std::int64_t SteadyClock::Now() const {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
+
+#endif
 
 void SteadyClock::SleepMilliseconds(std::uint32_t milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));

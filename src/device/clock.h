@@ -17,10 +17,11 @@ class Clock {
     virtual void Delay(double seconds) = 0;
 };
 
-// The monotonic clock of the machine, in nanoseconds.
+// The monotonic clock of the machine: nanoseconds of the steady clock, or on Windows the
+// ticks of the performance counter.
 class SteadyClock final : public Clock {
   public:
-    std::int64_t Frequency() const override { return 1'000'000'000; }
+    std::int64_t Frequency() const override;
     std::int64_t Now() const override;
     void SleepMilliseconds(std::uint32_t milliseconds) override;
     void Delay(double seconds) override;

@@ -32,8 +32,9 @@ void AtapiDevice::DiscoverDrives() {
     driveCount_ = 0;
     if (osInfo_.IsNT()) EnumeratePassThroughDrives();
 
-    // Transport choice: only one transport exists here, so this settles on pass-through; the
-    // rule is kept so that a platform with a manager library behaves the same.
+    // Transport choice. Without the application tag the NT family keeps to pass-through;
+    // otherwise a working manager carries every drive, unless some optical drive sits on USB or
+    // IEEE 1394, which managers of that time handled badly: then pass-through carries them all.
     if (applicationTag_ != kApplicationTag && osInfo_.IsNT()) {
         useAspi_ = false;
     } else if (aspiPresent_) {
@@ -43,6 +44,10 @@ void AtapiDevice::DiscoverDrives() {
                 break;
             }
         }
+    }
+    if (useAspi_) {
+        drives_.fill(DriveRecord{});  // the pass-through results are dropped
+        ScanAspiDrives();
     }
     for (DriveRecord& d : drives_) {
         if (d.valid) d.viaAspi = useAspi_;
@@ -101,6 +106,32 @@ void AtapiDevice::EnumeratePassThroughDrives() {
             }
         }
         d.busType = rootFits ? platform_->QueryBusType(root) : kBusOther;
+    }
+}
+
+void AtapiDevice::ScanAspiDrives() {
+    if (!aspiLoaded_) return;
+    const AspiHostAdapterAnswer first = aspi_->InquireHostAdapter(0);
+    if (first.status != kAspiStatusComplete) return;
+    std::size_t next = 0;
+    for (unsigned adapter = 0; adapter < first.adapterCount; ++adapter) {
+        const auto a = static_cast<std::uint8_t>(adapter);
+        if (aspi_->InquireHostAdapter(a).status != kAspiStatusComplete) return;
+        for (std::uint8_t target = 0; target < kAspiTargets; ++target) {
+            for (std::uint8_t lun = 0; lun < kAspiLuns; ++lun) {
+                const AspiDeviceTypeAnswer type = aspi_->QueryDeviceType(a, target, lun);
+                if (type.status != kAspiStatusComplete || type.deviceType != kAspiDeviceTypeCdRom) {
+                    continue;
+                }
+                if (next >= kMaxDrives) return;  // further devices are ignored
+                DriveRecord& d = drives_[next++];
+                d.valid = true;
+                d.adapter = static_cast<std::int16_t>(adapter);
+                d.target = target;
+                d.lun = lun;
+                d.pathId = 0;
+            }
+        }
     }
 }
 
@@ -165,6 +196,9 @@ bool AtapiDevice::SelectDrive(std::int16_t index) {
             return false;
         }
         connection_ = std::move(opened.connection);
+    } else if (useAspi_ && aspiLoaded_) {
+        // Through the manager a drive has only its address; nothing is opened.
+        connection_ = aspi_->Connect(DriveAddress{adapter_, pathId_, target_, lun_});
     }
     GetDriveType();
     return true;

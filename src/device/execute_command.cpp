@@ -54,6 +54,9 @@ bool AtapiDevice::ExecuteCommand(std::span<const std::uint8_t, kCommandBlockSize
         result = connection_->Execute(commandBlock, direction, data, commandTimeout_);
     }
     commandTimer_.Stop();
+    if (std::string refused = connection_->SystemError(); !refused.empty()) {
+        transportError_ = std::move(refused);
+    }
 
     lastCommand_.elapsedSeconds = commandTimer_.TotalSeconds();
     lastCommand_.timedOut = lastCommand_.elapsedSeconds > commandTimeout_ / 1000;

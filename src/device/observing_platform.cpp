@@ -1,5 +1,6 @@
 #include "device/observing_platform.h"
 
+#include "device/aspi_manager.h"
 #include "device/hi_timer.h"
 
 namespace korvalend {
@@ -22,6 +23,7 @@ class ObservingConnection final : public DriveConnection {
         observer_->OnCommand(root_, command, direction, data, result, timer.TotalSeconds());
         return result;
     }
+    std::string SystemError() const override { return inner_->SystemError(); }
 
   private:
     std::unique_ptr<DriveConnection> inner_;
@@ -30,7 +32,52 @@ class ObservingConnection final : public DriveConnection {
     std::string root_;
 };
 
+// Shows the commands to drives found through the manager as well, under the drive's
+// manager name.
+class ObservingAspiManager final : public AspiManager {
+  public:
+    ObservingAspiManager(AspiManager& inner, Clock& clock, PlatformObserver& observer)
+        : inner_(&inner), clock_(&clock), observer_(&observer) {}
+
+    bool Probe() override { return inner_->Probe(); }
+    bool Load() override { return inner_->Load(); }
+    void Unload() override { inner_->Unload(); }
+    AspiHostAdapterAnswer InquireHostAdapter(std::uint8_t adapter) override {
+        return inner_->InquireHostAdapter(adapter);
+    }
+    AspiDeviceTypeAnswer QueryDeviceType(std::uint8_t adapter, std::uint8_t target,
+                                         std::uint8_t lun) override {
+        return inner_->QueryDeviceType(adapter, target, lun);
+    }
+    std::unique_ptr<DriveConnection> Connect(const DriveAddress& address) override {
+        auto connection = inner_->Connect(address);
+        if (!connection) return connection;
+        const std::string name = AspiDriveName(address);
+        observer_->OnAddress(name, AddressResult{AddressStatus::Known, address});
+        return std::make_unique<ObservingConnection>(std::move(connection), *clock_, *observer_,
+                                                     name);
+    }
+
+  private:
+    AspiManager* inner_;
+    Clock* clock_;
+    PlatformObserver* observer_;
+};
+
 }  // namespace
+
+ObservingPlatform::ObservingPlatform(DevicePlatform& inner, Clock& clock,
+                                     PlatformObserver& observer)
+    : inner_(&inner), clock_(&clock), observer_(&observer) {}
+
+ObservingPlatform::~ObservingPlatform() = default;
+
+AspiManager* ObservingPlatform::Aspi() {
+    AspiManager* inner = inner_->Aspi();
+    if (!inner) return nullptr;
+    if (!aspi_) aspi_ = std::make_unique<ObservingAspiManager>(*inner, *clock_, *observer_);
+    return aspi_.get();
+}
 
 std::vector<std::string> ObservingPlatform::EnumerateOpticalDrives() {
     return inner_->EnumerateOpticalDrives();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,18 +26,21 @@ class PlatformObserver {
 // Passes everything through to another platform and shows it to an observer on the way.
 class ObservingPlatform : public DevicePlatform {
   public:
-    ObservingPlatform(DevicePlatform& inner, Clock& clock, PlatformObserver& observer)
-        : inner_(&inner), clock_(&clock), observer_(&observer) {}
+    ObservingPlatform(DevicePlatform& inner, Clock& clock, PlatformObserver& observer);
+    ~ObservingPlatform() override;
 
     std::vector<std::string> EnumerateOpticalDrives() override;
     AddressResult QueryAddress(const std::string& root) override;
     std::uint32_t QueryBusType(const std::string& root) override;
     OpenResult Open(const std::string& root) override;
+    // The inner platform's manager, observed the same way; none when it has none.
+    AspiManager* Aspi() override;
 
   private:
     DevicePlatform* inner_;
     Clock* clock_;
     PlatformObserver* observer_;
+    std::unique_ptr<AspiManager> aspi_;
 };
 
 }  // namespace korvalend

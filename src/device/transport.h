@@ -48,6 +48,9 @@ class DriveConnection {
     virtual TransportResult Execute(std::span<const std::uint8_t, kCommandBlockSize> command,
                                     std::uint8_t direction, std::span<std::uint8_t> data,
                                     std::uint32_t timeoutMilliseconds) = 0;
+    // What the system said when it refused to carry the last command (not a drive's answer),
+    // for the user; empty when it did not refuse.
+    virtual std::string SystemError() const { return {}; }
 };
 
 struct DriveAddress {
@@ -76,6 +79,8 @@ struct OpenResult {
     std::string message;  // what the system said, for the user
 };
 
+class AspiManager;
+
 // Everything the device object needs from the operating system to find and reach drives.
 // Sorting, identification and every MMC algorithm live above this interface.
 class DevicePlatform {
@@ -87,6 +92,8 @@ class DevicePlatform {
     // kBusUsb, kBus1394 or kBusOther; kBusOther when it cannot be told.
     virtual std::uint32_t QueryBusType(const std::string& root) = 0;
     virtual OpenResult Open(const std::string& root) = 0;
+    // The platform's ASPI manager, owned by the platform; none where it has no such library.
+    virtual AspiManager* Aspi() { return nullptr; }
 };
 
 }  // namespace korvalend

@@ -1,9 +1,7 @@
 #include "mediadb/user_media_file.h"
 
-#include <cstring>
-#include <filesystem>
-#include <system_error>
-#include <vector>
+#include <string_view>
+#include <utility>
 
 #include "builder/ansi_text.h"
 #include "builder/line_file.h"
@@ -35,39 +33,42 @@ bool SettingHolds(const std::string& path) {
 UserMediaLoad LoadUserMediaFileFrom(const std::string& path, UserMediaLists& lists) {
     lists.Clear();
     UserMediaLoad load;
-    std::error_code error;
-    if (path.empty() || !std::filesystem::exists(path, error) ||
-        std::filesystem::is_directory(path, error)) {
+    if (path.empty()) return load;
+    std::string content;
+    const FileReadResult read = ReadRegularFile(path, kUserMediaFile, content);
+    if (!read.Ok()) {
+        // A missing or unreadable file is as good as none; anything else is worth saying.
+        if (read.status == FileReadStatus::NotRegular || read.status == FileReadStatus::TooLarge) {
+            load.readError = read.message;
+        }
         return load;
     }
-    std::vector<std::string> lines;
-    if (!ReadFileLines(path, lines)) return load;
-    return LoadUserMediaLines(lines, lists);
+    return LoadUserMediaText(content, lists);
 }
 
-UserMediaLoad LoadUserMediaLines(const std::vector<std::string>& lines, UserMediaLists& lists) {
+UserMediaLoad LoadUserMediaText(std::string_view content, UserMediaLists& lists) {
     lists.Clear();
     UserMediaLoad load;
     Section section = Section::None;
-    for (const auto& rawLine : lines) {
+    ForEachLine(content, [&](std::string_view rawLine) {
         const std::string_view line = TrimText(rawLine);
-        const std::string upper = UpperCaseAscii(line);
-        if (upper == "[CD]") {
+        if (EqualNoCase(line, "[CD]")) {
             section = Section::Cd;
-        } else if (upper == "[DVD]") {
+        } else if (EqualNoCase(line, "[DVD]")) {
             section = Section::Dvd;
         } else if (section == Section::Cd) {
             if (auto record = ParseCdMediaLine(line)) lists.cdList.push_back(*record);
         } else if (section == Section::Dvd) {
-            const DvdLineParse parsed = ParseDvdMediaLine(line);
+            DvdLineParse parsed = ParseDvdMediaLine(line);
             if (parsed.outcome == DvdLineParse::Outcome::Accepted) {
                 lists.dvdList.push_back(parsed.record);
             } else if (parsed.outcome == DvdLineParse::Outcome::ConversionError) {
-                load.conversionError = parsed.errorMessage;
-                return load;
+                load.conversionError = std::move(parsed.errorMessage);
+                return false;
             }
         }
-    }
+        return true;
+    });
     return load;
 }
 
@@ -82,16 +83,14 @@ UserFileChoiceOutcome ApplyUserFileChoice(const std::optional<std::string>& pick
                                           UserMediaLists& lists) {
     UserFileChoiceOutcome outcome;
     if (pickedPath && !pickedPath->empty()) {
+        UserMediaLists picked;
+        outcome.load = LoadUserMediaFileFrom(*pickedPath, picked);
+        if (outcome.load.readError) return outcome;  // not taken: nothing changes
+        lists = std::move(picked);
         outcome.settingStored =
             OSInfo::WriteRegString(kSettingsKeyName, kUserFileValueName, pickedPath->c_str()) &&
             SettingHolds(*pickedPath);
-        if (outcome.settingStored) {
-            outcome.message = kFileAdded;
-            outcome.load = LoadUserMediaFile(lists);
-        } else {
-            outcome.message = kFileAddedNotSaved;
-            outcome.load = LoadUserMediaFileFrom(*pickedPath, lists);
-        }
+        outcome.message = outcome.settingStored ? kFileAdded : kFileAddedNotSaved;
         return outcome;
     }
     outcome.settingStored = OSInfo::WriteRegString(kSettingsKeyName, kUserFileValueName, "");

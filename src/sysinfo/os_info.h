@@ -10,6 +10,8 @@ namespace korvalend {
 class OSInfo {
   public:
     OSInfo();
+    // A system of the given family, for tests of the transport choice.
+    explicit OSInfo(bool ntFamily) : nt_(ntFamily) {}
     bool IsNT() const { return nt_; }
 
     // Settings store operations (key name "Korvalend"); they use no state of an instance.
@@ -21,5 +23,10 @@ class OSInfo {
   private:
     bool nt_ = false;
 };
+
+#ifdef _WIN32
+// True for the platform identifier of the NT family in the system's version information.
+bool IsNtPlatformId(unsigned long platformId);
+#endif
 
 }  // namespace korvalend

@@ -68,7 +68,7 @@ DriveSourceResult MachineSource(const MachineSetup& setup) {
     source->clock = source->virtualClock.get();
     source->platform = std::make_unique<FuzzMachine>(setup, *source->virtualClock);
     source->simulated = true;
-    return {std::move(source), {}};
+    return {std::move(source), {}, {}};
 }
 
 DriveSourceResult ReplaySource(const DriveCapture& capture) {
@@ -79,7 +79,7 @@ DriveSourceResult ReplaySource(const DriveCapture& capture) {
     platform->AddDrive(capture);
     source->platform = std::move(platform);
     source->simulated = true;
-    return {std::move(source), {}};
+    return {std::move(source), {}, {}};
 }
 
 std::string ReadFile(const std::filesystem::path& path) {

@@ -7,7 +7,6 @@
 
 #include "app/core/offline_lookup.h"
 #include "builder/configuration_block.h"
-#include "builder/line_file.h"
 #include "fuzz_support.h"
 #include "mediadb/media_database_search.h"
 #include "mediadb/user_media_file.h"
@@ -41,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     UserMediaLists lists;
     lists.cdList.resize(3);  // loading starts afresh
-    const UserMediaLoad load = LoadUserMediaLines(SplitIntoLines(text), lists);
+    const UserMediaLoad load = LoadUserMediaText(text, lists);
     if (load.conversionError) Require(!load.conversionError->empty(), "an error has a text");
     const ConfigurationBlockView block = RunningConfigurationBlock();
 

@@ -1,6 +1,8 @@
 // The main window on simulated machines: start-up, drive list, report, user-defined media file,
 // window size, closing while drives are busy, builder mode.
 
+#include <sys/stat.h>
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -23,8 +25,8 @@
 #include "builder/configuration_block.h"
 #include "device/sim/capture.h"
 #include "gui_test_support.h"
-#include "sysinfo/os_info.h"
 #include "support/example_reports.h"
+#include "sysinfo/os_info.h"
 
 using namespace korvalend;
 using namespace korvalend::gui;
@@ -329,6 +331,44 @@ class MainWindowTest final : public QObject {
         QVERIFY(prompts_->messages[0].text.contains("is not a valid integer value"));
         QVERIFY(Query(*window));
         QCOMPARE(ReportLines(*window).value(6), QString("Manufacturer Maybe = Remembered Maker"));
+    }
+
+    void fifoInTheSettingsNeverBlocksStartUp() {
+        // The user file the settings name is a FIFO: it is left out, and a box names it.
+        const QString fifo = settings_->Path() + "/media.fifo";
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QVERIFY(OSInfo::WriteRegString("Korvalend", "UserDefinedFule",
+                                       QFile::encodeName(fifo).constData()));
+        const QString refused = fifo + ": cannot read a FIFO as the user-defined media file";
+        {
+            auto window = StartWindow(SimulatedSource({DemoDriveAt("cd-r", 0)}));
+            QVERIFY(window);
+            QCOMPARE(prompts_->messages.size(), std::size_t{1});
+            QCOMPARE(prompts_->messages[0].text, refused);
+            QVERIFY(Query(*window));
+            QCOMPARE(ReportLines(*window), kCdRReport);
+
+            // Picking it with the button is refused the same way, with no "added" box.
+            prompts_->AnswerNextOpenFile(fifo);
+            QSignalSpy done(window.get(), &TfrmMain::UserFileDone);
+            QTest::mouseClick(window->findChild<QPushButton*>("cmdAddUserFile"), Qt::LeftButton);
+            QVERIFY(done.count() > 0 || done.wait(10000));
+            QCOMPARE(prompts_->messages.size(), std::size_t{2});
+            QCOMPARE(prompts_->messages[1].text, refused);
+            QVERIFY(prompts_->messages[1].icon == MessageIcon::Stop);
+        }
+
+        // The settings file itself is a FIFO: it is moved aside, as a damaged one, and the
+        // window starts as on a first run.
+        const QString file = settings_->Path() + "/korvalend/settings";
+        QVERIFY(QFile::remove(file));
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        prompts_->messages.clear();
+        auto window = StartWindow(SimulatedSource({DemoDriveAt("cd-r", 0)}));
+        QVERIFY(window);
+        QVERIFY(prompts_->messages.empty());
+        QVERIFY(QFileInfo::exists(file + ".damaged"));
+        QCOMPARE(window->size(), QSize(kDesignWidth, kDesignHeight));
     }
 
     void sizeIsRestoredAndSavedAtExit() {

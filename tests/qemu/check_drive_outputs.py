@@ -9,6 +9,12 @@ DIR/SETUP holds the sections the guest printed (see drive_outputs.py): list.out 
 capture.out/.err (capture --drive /dev/sr0), probe.out (the kernel's view of the drive) and
 exit-codes. The expected DIR holds one reference report per setup, SETUP.report.
 
+The setup of several drives (MANY_DRIVES) has instead list-all.out (list --all) and, for N from
+0 to one less than the number of drives, capture-N.out/.err (capture --all --drive N: the drive
+on line N of the whole list, the report on standard error); its reference outputs are
+SETUP.list (the lines of list --all, without a line number in front) and SETUP.report (every
+drive's report, in list order).
+
 Prints one line per failed check and closes with "N passed, N failed"; exits 1 on any failure.
 """
 
@@ -32,6 +38,45 @@ SETUPS = {
     "virtio-scsi-empty": {"medium": None, "attach": "virtio", "product": "QEMU CD-ROM", "address": [2, 0, 0, 0]},
     "usb-cd": {"medium": "cd", "attach": "usb", "product": "QEMU CD-ROM", "address": [2, 0, 0, 0]},
 }
+
+# The setup of seventeen drives on every kind of adapter (setups.sh): where the kernel puts each
+# drive (H:C:T:L), how it is attached and what it holds. The drives on a virtio-scsi target are
+# named in the order QEMU reports its LUNs, newest first, so the kernel's sr numbering is not the
+# order of the addresses; USB storage is scanned last, so the seventeenth sr node is the drive
+# at 16:0:0:1.
+MANY_DRIVES = {
+    "many-drives": {
+        (0, 0, 0, 0): ("ata", "cd"),
+        (0, 0, 1, 0): ("ata", "dvd"),
+        (1, 0, 0, 0): ("ata", "cd"),
+        (2, 0, 0, 0): ("ata", "dvd"),
+        (6, 0, 0, 0): ("ata", "cd"),
+        (10, 0, 0, 0): ("ata", "dvd"),
+        (14, 0, 0, 0): ("virtio", "dvd"),
+        (14, 0, 0, 20): ("virtio", None),
+        (14, 0, 1, 0): ("virtio", "cd"),
+        (14, 0, 3, 0): ("virtio", None),
+        (15, 0, 0, 0): ("virtio", None),
+        (15, 0, 0, 1): ("virtio", None),
+        (15, 0, 0, 9): ("virtio", None),
+        (15, 0, 4, 2): ("virtio", None),
+        (15, 0, 4, 7): ("virtio", None),
+        (16, 0, 0, 0): ("usb", "cd"),
+        (16, 0, 0, 1): ("usb", None),
+    },
+}
+# The reference report of the one-drive setup with the same attachment and disc.
+SINGLE_DRIVE_REFERENCE = {
+    ("ata", "cd"): "ide-cd.report",
+    ("ata", "dvd"): "ide-dvd.report",
+    ("virtio", "cd"): "virtio-scsi-cd.report",
+    ("virtio", "dvd"): "virtio-scsi-dvd.report",
+    ("virtio", None): "virtio-scsi-empty.report",
+    ("usb", "cd"): "usb-cd.report",
+}
+# The program's list holds 16 drives; one discovery pass makes 10 INQUIRY attempts in all.
+LIST_SLOTS = 16
+IDENTIFY_ATTEMPTS = 10
 
 DRIVE_LINE = "        Drive Type = DVD-ROM  "
 # Disc type names are printed padded to 21 characters.
@@ -327,6 +372,212 @@ def check_setup(r, setup, out_dir, cli, expected_dir, update):
                 f"expected {read(expected_path, binary=True)!r}, guest {report!r}")
 
 
+# --- Several drives at once -----------------------------------------------------------------
+
+def attachment_of(sysfs_path):
+    components = sysfs_path.split("/")
+    for kind in ("usb", "ata", "virtio"):
+        if any(re.fullmatch(kind + r"\d+", c) for c in components):
+            return kind
+    return None
+
+
+def kernel_drives(probe):
+    """{sr number: (H:C:T:L tuple, attachment)} as the guest's sysfs shows them."""
+    drives = {}
+    for match in re.finditer(r"^sr(\d+) device: (\S+)$", probe, re.M):
+        fields = os.path.basename(match.group(2)).split(":")
+        address = tuple(int(v) for v in fields) if all(v.isdigit() for v in fields) else None
+        drives[int(match.group(1))] = (address, attachment_of(match.group(2)))
+    return drives
+
+
+def address_key(address):
+    """The single-number key adapter * 4096 + path * 256 + target * 16 + LUN."""
+    host, channel, target, lun = address
+    return host * 4096 + channel * 256 + target * 16 + lun
+
+
+def listed_address(drive):
+    address = drive.get("address", {})
+    return tuple(address.get(k) for k in ("host", "channel", "target", "lun"))
+
+
+def check_many_drives(r, setup, out_dir, cli, expected_dir, update):
+    layout = MANY_DRIVES[setup]
+
+    def section(name, binary=False):
+        return read(os.path.join(out_dir, name), binary)
+
+    codes = {}
+    for line in (section("exit-codes") or "").splitlines():
+        name, code = line.split()
+        codes[name] = int(code)
+    for name in ("list", "list-writers", "list-all"):
+        r.check(setup, f"{name} exits with 0", codes.get(name) == 0,
+                f"exit code {codes.get(name)}; stderr: {(section(name + '.err') or '').strip()[:300]}")
+
+    # The kernel's view: every drive of the layout, each where the layout puts it.
+    kernel = kernel_drives(section("probe.out") or "")
+    numbers = sorted(kernel)
+    r.check(setup, f"the guest has {len(layout)} sr nodes, sr0 to sr{len(layout) - 1}",
+            numbers == list(range(len(layout))), " ".join(f"sr{n}" for n in numbers))
+    r.check(setup, "sysfs names the drives at the addresses of the layout",
+            sorted(a for a, _ in kernel.values() if a) == sorted(layout),
+            " ".join(f"sr{n}={a}" for n, (a, _) in sorted(kernel.items())))
+    wrong_attachment = [f"sr{n} {a} {k}" for n, (a, k) in kernel.items()
+                        if a in layout and layout[a][0] != k]
+    r.check(setup, "the sysfs paths show each drive's attachment (ataN, virtioN, usbN)",
+            not wrong_attachment, ", ".join(wrong_attachment))
+    r.check(setup, "a drive sits on SCSI host 16 or above",
+            any(a and a[0] >= 16 for a, _ in kernel.values()))
+    in_number_order = [kernel[n][0] for n in numbers]
+    r.check(setup, "the kernel's sr numbering is not the order of the addresses",
+            in_number_order != sorted(in_number_order, key=lambda a: a or ()))
+
+    # list --all --json: the first 16 sr nodes, sorted by address field by field.
+    drives = []
+    try:
+        drives = json.loads(section("list.out") or "")["drives"]
+    except (ValueError, KeyError, TypeError) as error:
+        r.check(setup, "list --all --json prints a JSON drive list", False, str(error))
+    slotted = numbers[:LIST_SLOTS]
+    r.check(setup, f"list --all holds {LIST_SLOTS} drives, the first {LIST_SLOTS} sr nodes",
+            sorted(d.get("device", "") for d in drives) == sorted(f"/dev/sr{n}" for n in slotted),
+            " ".join(d.get("device", "?") for d in drives))
+    left_out = [f"/dev/sr{n}" for n in numbers[LIST_SLOTS:]]
+    r.check(setup, f"the drive beyond {LIST_SLOTS} ({' '.join(left_out)}) is not listed",
+            bool(left_out) and not any(d.get("device") in left_out for d in drives))
+    by_device = {f"/dev/sr{n}": kernel[n] for n in numbers}
+    wrong_address = [f"{d.get('device')} listed {listed_address(d)}"
+                     for d in drives if by_device.get(d.get("device"), (None,))[0] != listed_address(d)]
+    r.check(setup, "every listed address is the drive's sysfs H:C:T:L", not wrong_address,
+            ", ".join(wrong_address))
+    listed = [listed_address(d) for d in drives]
+    r.check(setup, "the list is in address order: host, channel, target, LUN",
+            listed == sorted(kernel[n][0] for n in slotted), " ".join(map(str, listed)))
+    r.check(setup, "a target-and-LUN key would order the list otherwise (LUN 20 before target 1)",
+            [address_key(a) for a in listed] != sorted(address_key(a) for a in listed))
+    wrong_bus = [f"{d.get('device')} {d.get('bus')}" for d in drives
+                 if d.get("bus") != ("usb" if layout.get(listed_address(d), ("",))[0] == "usb" else "other")]
+    r.check(setup, "every drive has its bus kind (usb for USB storage, else other)", not wrong_bus,
+            ", ".join(wrong_bus))
+    r.check(setup, 'every drive is classified: drive type 2 "DVD-ROM", no writer',
+            all(d.get("driveType") == 2 and d.get("driveTypeName", "").rstrip() == "DVD-ROM"
+                and d.get("cdrWriter") is False and d.get("writer") is False for d in drives))
+    identified = drives[:IDENTIFY_ATTEMPTS]
+    r.check(setup, f"the first {IDENTIFY_ATTEMPTS} drives in the list are identified",
+            all(d.get("vendor", "").rstrip() == "QEMU" and d.get("product", "").rstrip() ==
+                ("QEMU DVD-ROM" if layout.get(listed_address(d), ("",))[0] == "ata" else "QEMU CD-ROM")
+                for d in identified),
+            " ".join(repr(d.get("product")) for d in identified))
+    unidentified = drives[IDENTIFY_ATTEMPTS:]
+    r.check(setup, f"after {IDENTIFY_ATTEMPTS} INQUIRY attempts the later drives keep empty names",
+            bool(unidentified) and all(d.get("vendor") == d.get("product") == d.get("revision") == ""
+                                       for d in unidentified),
+            " ".join(repr(d.get("vendor")) for d in unidentified))
+
+    # list --all as text: the same drives in the same order, as the JSON's lines.
+    text_lines = (section("list-all.out", binary=True) or b"").decode("latin-1").split("\n")
+    if text_lines and text_lines[-1] == "":
+        text_lines.pop()
+    # A number in front of each line, the one --drive takes, is the front end's own.
+    numbered = [re.match(r" *(\d+): (.*)$", line) for line in text_lines]
+    if text_lines and all(numbered):
+        r.check(setup, "the numbers in front of the list --all lines count from 0",
+                [int(m.group(1)) for m in numbered] == list(range(len(text_lines))))
+        text_lines = [m.group(2) for m in numbered]
+    list_all = "".join(line + "\n" for line in text_lines).encode("latin-1")
+    r.check(setup, "list --all prints the JSON list's lines in its order",
+            text_lines == [d.get("line") for d in drives], repr(text_lines[:3]))
+    r.check(setup, "every list --all line starts with the address and the device name",
+            len(text_lines) == len(drives) and all(
+                re.match(r"\s*%d-%d-%d-%d %s\b" % (listed_address(d) + (d.get("device", "")[5:],)), line)
+                for line, d in zip(text_lines, drives)))
+    # The listing rule: without --all only writers, and QEMU's drives write nothing.
+    r.check(setup, "list without --all prints no drive", (section("list-writers.out") or "") == "",
+            repr(section("list-writers.out")))
+
+    # Each drive's capture and report, by its line in the list; there is no line for the
+    # seventeenth.
+    for index in range(len(drives), len(layout)):
+        name = f"capture-{index}"
+        r.check(setup, f"capture --all --drive {index} is refused: the list has {len(drives)} lines",
+                codes.get(name) not in (None, 0) and not section(name + ".out"),
+                f"exit code {codes.get(name)}")
+    captures, reports = {}, {}
+    for index, drive in enumerate(drives):
+        device = drive.get("device", "")
+        name = f"capture-{index}"
+        address = listed_address(drive)
+        medium = layout.get(address, (None, None))[1]
+        label = f"{device} ({':'.join(map(str, address))})"
+        r.check(setup, f"{label}: capture exits with 0", codes.get(name) == 0,
+                f"exit code {codes.get(name)}; stderr: {(section(name + '.err') or '').strip()[:300]}")
+        capture_text = section(name + ".out") or ""
+        header, exchanges = parse_capture(capture_text)
+        r.check(setup, f"{label}: the capture names the drive, its address and bus kind",
+                header.get("device") == device
+                and header.get("address", "").split() == [str(v) for v in address]
+                and header.get("bus") == drive.get("bus"),
+                f"{header.get('device')} {header.get('address')} {header.get('bus')}")
+        r.check(setup, f"{label}: no command failed in the transport",
+                bool(exchanges) and not any(e.failure for e in exchanges)
+                and "\ntimeout" not in capture_text)
+        inquiries = len(answers_to(exchanges, INQUIRY))
+        want = 1 if index < IDENTIFY_ATTEMPTS else 0
+        r.check(setup, f"{label}: {want} INQUIRY sent (the pass's attempts go to the first drives)",
+                inquiries == want, f"{inquiries} sent")
+        report = section(name + ".err", binary=True) or b""
+        reports[index] = report
+        lines = report.decode("latin-1").split("\n")
+        r.check(setup, f"{label}: the report names a DVD-ROM drive and {medium or 'no medium'}",
+                lines[:2] == [DRIVE_LINE, DISC_LINES[medium]], repr(lines[:2]))
+        alone = SINGLE_DRIVE_REFERENCE.get(layout.get(address))
+        if alone:
+            reference = read(os.path.join(expected_dir, alone), binary=True)
+            r.check(setup, f"{label}: the report equals {alone}, the same drive alone in a guest",
+                    report == reference, f"{report!r} {reference!r}")
+        number = device[len("/dev/sr"):]
+        captures[int(number) if number.isdigit() else -1] = os.path.join(out_dir, name + ".out")
+
+    # Replays: the captures give the guest's list, whatever order they are given in, and each
+    # drive's report byte for byte.
+    in_sr_order = [captures[n] for n in sorted(captures)]
+    for order, paths in (("in sr order", in_sr_order), ("in reverse sr order", in_sr_order[::-1])):
+        replay = subprocess.run([cli, "list", "--all", "--json", "--replay", *paths],
+                                capture_output=True, timeout=60)
+        r.check(setup, f"the captures replayed {order} give the guest's list --all --json",
+                bool(paths) and replay.returncode == 0 and replay.stdout == section("list.out", binary=True),
+                replay.stdout.decode(errors="replace")[:300] + replay.stderr.decode(errors="replace")[:300])
+    replay = subprocess.run([cli, "list", "--all", "--replay", *in_sr_order], capture_output=True,
+                            timeout=60)
+    r.check(setup, "the replayed list --all equals the guest's",
+            replay.returncode == 0 and replay.stdout == section("list-all.out", binary=True),
+            replay.stdout.decode(errors="replace")[:300])
+    different = []
+    for index, report in reports.items():
+        replay = subprocess.run([cli, "report", "--all", "--drive", str(index), "--replay", *in_sr_order],
+                                capture_output=True, timeout=60)
+        if replay.returncode != 0 or replay.stdout != report:
+            different.append(str(index))
+    r.check(setup, "every drive's replayed report is byte-identical to the guest's",
+            bool(reports) and not different, " ".join(different))
+
+    all_reports = b"".join(f"{d.get('device')} {':'.join(map(str, listed_address(d)))}\n".encode()
+                           + reports.get(i, b"") for i, d in enumerate(drives))
+    for suffix, data in ((".list", list_all), (".report", all_reports)):
+        expected_path = os.path.join(expected_dir, setup + suffix)
+        if update:
+            os.makedirs(expected_dir, exist_ok=True)
+            with open(expected_path, "wb") as f:
+                f.write(data)
+        else:
+            r.check(setup, f"the outputs equal {os.path.relpath(expected_path)}",
+                    read(expected_path, binary=True) == data,
+                    f"expected {read(expected_path, binary=True)!r}, guest {data!r}")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--cli", required=True)
@@ -338,8 +589,9 @@ def main():
 
     results = Results()
     for setup in args.setups:
-        check_setup(results, setup, os.path.join(args.outputs, setup), args.cli, args.expected,
-                    args.update_expected)
+        check = check_many_drives if setup in MANY_DRIVES else check_setup
+        check(results, setup, os.path.join(args.outputs, setup), args.cli, args.expected,
+              args.update_expected)
     for failure in results.failures:
         print("FAILED " + failure)
     print(f"drive-tests: {results.passed} passed, {len(results.failures)} failed")

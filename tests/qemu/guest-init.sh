@@ -48,15 +48,24 @@ while read -r module params; do
     insmod "/lib/modules/$module" $params 2>>/tmp/insmod.err || true
 done </lib/modules/load-order
 
-# The drive shows up once its host adapter has scanned it (USB storage does that in a worker).
+# How many optical drives the setup has: the host passes korvalend_drives=N on the kernel
+# command line, which the kernel hands to init as an environment variable.
+drives=${korvalend_drives:-1}
+count() {  # count PATTERN: how many paths the pattern matches
+    # shellcheck disable=SC2048,SC2086 # the pattern is expanded here on purpose
+    set -- $*
+    [ -e "$1" ] && echo $# || echo 0
+}
+# The drives show up once their host adapters have scanned them (USB storage does that in a
+# worker).
 i=0
-while [ ! -e /sys/block/sr0 ] && [ $i -lt 100 ]; do
+while [ "$(count '/sys/block/sr*')" -lt "$drives" ] && [ $i -lt 300 ]; do
     sleep 0.1
     i=$((i + 1))
 done
-# Give the sg node and the udev-less device nodes a moment to follow.
+# Give the sg nodes and the udev-less device nodes a moment to follow.
 i=0
-while [ -e /sys/block/sr0 ] && [ ! -e /dev/sr0 ] && [ $i -lt 50 ]; do
+while [ "$(count '/dev/sr*')" -lt "$(count '/sys/block/sr*')" ] && [ $i -lt 50 ]; do
     sleep 0.1
     i=$((i + 1))
 done
@@ -91,8 +100,19 @@ if [ -x /usr/bin/korvalend-cli ]; then
     cd /tmp || exit 1
     run list korvalend-cli list --all --json
     run list-writers korvalend-cli list
-    run report korvalend-cli report --drive /dev/sr0 --trace
-    run capture korvalend-cli capture --drive /dev/sr0
+    if [ "$drives" -eq 1 ]; then
+        run report korvalend-cli report --drive /dev/sr0 --trace
+        run capture korvalend-cli capture --drive /dev/sr0
+    else
+        run list-all korvalend-cli list --all
+        # The capture of every line of the whole list, with its report on standard error; the
+        # list may hold fewer lines than there are drives.
+        i=0
+        while [ $i -lt "$drives" ]; do
+            run "capture-$i" korvalend-cli capture --all --drive "$i"
+            i=$((i + 1))
+        done
+    fi
 fi
 
 echo "=====GUEST DONE====="

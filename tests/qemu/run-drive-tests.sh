@@ -8,10 +8,11 @@
 #     --cli PATH           statically linked korvalend-cli for the guest (and the host replay);
 #                          default: build it in build-static/ with -DKORVALEND_STATIC=ON
 #     --work DIR           images, initramfs and guest outputs (default: build-qemu/)
-#     --setup NAME         boot only this setup (repeatable); default: all eight
+#     --setup NAME         boot only this setup (repeatable); default: all nine
 #     --probe              boot without the program: print the kernel's view of each drive and
 #                          what SG_IO answers below the program (tests/qemu/sg_probe.cpp)
-#     --update-expected    write the guest reports to tests/qemu/expected/ instead of comparing
+#     --update-expected    write the guest reports (and the list of many-drives) to
+#                          tests/qemu/expected/ instead of comparing
 #     --expected DIR       reference reports (default: tests/qemu/expected/)
 #     --timeout SECONDS    time limit of one boot (default 120)
 #
@@ -191,7 +192,7 @@ for s in "${setups[@]}"; do
         -accel tcg -m 256 -smp 1 -nodefaults -no-user-config -display none -no-reboot \
         -serial "file:$out/console.log" \
         -kernel "$kernel_dir/vmlinuz" -initrd "$work/initramfs.gz" \
-        -append "console=ttyS0 loglevel=1 panic=-1 rdinit=/init" \
+        -append "console=ttyS0 loglevel=1 panic=-1 rdinit=/init korvalend_drives=$(setup_drive_count "$s")" \
         "${drive_args[@]}" >"$out/qemu.log" 2>&1 || rc=$?
     if [[ $rc -ne 0 ]]; then
         echo "run-drive-tests: $s: QEMU ended with $rc (124: the boot took over ${boot_timeout}s)" >&2

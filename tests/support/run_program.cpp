@@ -1,6 +1,8 @@
 #include "support/run_program.h"
 
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <cctype>
 #include <cstdlib>
@@ -8,12 +10,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/scratch_directory.h"
+
 namespace korvalend::test {
 
 std::string MakeTempDir() {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "korvalend-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return {};
+    if (!testing::MakeUniqueDirectory(pattern)) return {};
     return pattern;
 }
 
@@ -28,6 +32,8 @@ void WriteFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
+#ifndef _WIN32
+// A POSIX shell command line; the Windows build runs its programs from its own test script.
 ProgramResult RunProgram(const std::string& commandLine) {
     const std::string dir = MakeTempDir();
     const std::string out = dir + "/out", err = dir + "/err";
@@ -41,6 +47,7 @@ ProgramResult RunProgram(const std::string& commandLine) {
     std::filesystem::remove_all(dir);
     return result;
 }
+#endif
 
 namespace {
 

@@ -1,6 +1,11 @@
 #pragma once
 
+#ifdef _WIN32
+#include <process.h>
+#include <stdlib.h>
+#else
 #include <sys/resource.h>
+#endif
 
 #include <algorithm>
 #include <csignal>
@@ -15,13 +20,33 @@
 
 namespace korvalend::testing {
 
+// Makes a new directory from a pattern ending in XXXXXX; false when none could be made.
+inline bool MakeUniqueDirectory(std::string& pattern) {
+#ifdef _WIN32
+    static unsigned counter = 0;
+    const std::string stem = pattern.substr(0, pattern.size() - 6);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string candidate =
+            stem + std::to_string(::_getpid() % 1000) + "-" + std::to_string(counter++ % 1000);
+        std::error_code error;
+        if (std::filesystem::create_directory(candidate, error)) {
+            pattern = candidate;
+            return true;
+        }
+    }
+    return false;
+#else
+    return ::mkdtemp(pattern.data()) != nullptr;
+#endif
+}
+
 // A fresh directory under the system's temporary directory, removed with its contents.
 class ScratchDirectory {
   public:
     ScratchDirectory() {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "korvalend-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+        if (MakeUniqueDirectory(pattern)) path_ = pattern;
     }
     ~ScratchDirectory() {
         std::error_code ignored;
@@ -62,6 +87,7 @@ inline std::string ReadBytes(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+#ifndef _WIN32
 // Lowers the limit on the size of files this process writes, so that a write fails part-way
 // the way it does on a full disk; restores the limit when it ends.
 class FileSizeLimit {
@@ -84,25 +110,32 @@ class FileSizeLimit {
     rlimit previous_{};
     void (*previousHandler_)(int) = nullptr;
 };
+#endif
 
 // Sets an environment variable for the lifetime of the object.
 class ScopedEnvironment {
   public:
     ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
         if (const char* old = std::getenv(name)) previous_ = old;
-        ::setenv(name, value.c_str(), 1);
+        Set(name, value.c_str());
     }
-    ~ScopedEnvironment() {
-        if (previous_) {
-            ::setenv(name_, previous_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
+    ~ScopedEnvironment() { Set(name_, previous_ ? previous_->c_str() : nullptr); }
     ScopedEnvironment(const ScopedEnvironment&) = delete;
     ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 
   private:
+    static void Set(const char* name, const char* value) {
+#ifdef _WIN32
+        ::_putenv_s(name, value ? value : "");
+#else
+        if (value) {
+            ::setenv(name, value, 1);
+        } else {
+            ::unsetenv(name);
+        }
+#endif
+    }
+
     const char* name_;
     std::optional<std::string> previous_;
 };

@@ -102,7 +102,8 @@ Commands:
                        (--prototype EXE, default this program; --output FILE, default Korvalend.Exe)
 
 Options:
-  --drive N|/dev/srN   the drive: a line of the list, or a device path
+  --drive N|/dev/srN|E:
+                       the drive: a line of the list, a device path or a drive letter
   --all                list every optical drive, not only writers
   --json               print the facts as one JSON document
   --trace              write every command sent to the drive to standard error

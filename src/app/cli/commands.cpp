@@ -1,6 +1,10 @@
 #include "app/cli/commands.h"
 
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <filesystem>
@@ -18,10 +22,19 @@
 #include "app/core/text_encoding.h"
 #include "builder/builder_core.h"
 #include "builder/configuration_block.h"
+#include "device/aspi_manager.h"
 #include "mmc/type_names.h"
 
 namespace korvalend::cli {
 namespace {
+
+bool IsTerminal(std::FILE* stream) {
+#ifdef _WIN32
+    return _isatty(_fileno(stream)) != 0;
+#else
+    return isatty(fileno(stream)) != 0;
+#endif
+}
 
 void PrintLine(std::FILE* out, const std::string& bytes) {
     const std::string text = DisplayText(bytes);
@@ -41,7 +54,7 @@ class StreamSink final : public ReportSink {
     void AddLine(const std::string& line) override {
         lines_.push_back(line);
         if (clears_ < 2) {
-            if (isatty(fileno(stderr))) std::fprintf(stderr, "%s\r", line.c_str());
+            if (IsTerminal(stderr)) std::fprintf(stderr, "%s\r", line.c_str());
             return;
         }
         if (out_) PrintLine(out_, line);
@@ -106,11 +119,13 @@ std::optional<int> StartApp(const Options& options, bool record, bool listAll,
         Error(opened.error);
         return kExitBadFile;
     }
+    for (const std::string& note : opened.notes) Error(note);
     started.session = std::move(opened.session);
     started.app = std::make_unique<MediaCheckApp>(*started.session->top, *started.session->clock,
                                                   RunningConfigurationBlock(), listAll);
     started.status = started.app->Start();
-    started.app->LoadUserMediaFile();
+    const UserMediaLoad userFile = started.app->LoadUserMediaFile();
+    if (userFile.readError) Error(*userFile.readError);
     if (started.status == StartupStatus::NoDevice) {
         Error(kNoDeviceMessage);
         return kExitFailure;
@@ -121,6 +136,14 @@ std::optional<int> StartApp(const Options& options, bool record, bool listAll,
         return kExitFailure;
     }
     return std::nullopt;
+}
+
+// "E", "e:", "E:\" name the drive whose root is the drive letter E.
+bool NamesDriveLetter(const std::string& wanted, const DriveRecord& record) {
+    if (!HasDriveLetterRoot(record) || wanted.empty() || wanted.size() > 3) return false;
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    if (upper(wanted[0]) != upper(record.rootPath[0])) return false;
+    return wanted.size() == 1 || (wanted[1] == ':' && (wanted.size() == 2 || wanted[2] == '\\'));
 }
 
 bool IsNumber(const std::string& text) {
@@ -148,7 +171,8 @@ std::optional<int> SelectRequestedDrive(const Options& options, Started& started
         for (std::size_t i = 0; i < app.Drives().lines.size(); ++i) {
             const DriveRecord* r =
                 app.Device()->GetDriveRecord(static_cast<unsigned>(app.Drives().driveMap[i]));
-            if (r && (wanted == r->rootPath.data() || *options.drive == r->rootPath.data())) {
+            if (r && (wanted == r->rootPath.data() || *options.drive == r->rootPath.data() ||
+                      NamesDriveLetter(*options.drive, *r))) {
                 line = static_cast<int>(i);
             }
         }
@@ -242,9 +266,18 @@ void WriteReportJson(const DriveRecord* record, const ReportFacts& facts,
     std::fputs(json.Text().c_str(), stdout);
 }
 
+// When the system refused to carry commands (on Windows: pass-through without an administrator),
+// says so, in its words: the drive's answers are then missing, not the drive's fault.
+void ExplainRefusedCommands(MediaCheckApp& app) {
+    if (app.Device() && !app.Device()->TransportError().empty()) {
+        Error(app.Device()->TransportError());
+    }
+}
+
 int ReportOn(Started& started, const Options& options, std::FILE* linesOut) {
     StreamSink sink(options.json ? nullptr : linesOut);
     const ReportFacts facts = started.app->Query(sink);
+    ExplainRefusedCommands(*started.app);
     if (options.json) WriteReportJson(started.app->SelectedRecord(), facts, sink.ReportLines());
     std::fflush(linesOut);
     return kExitOk;
@@ -256,6 +289,7 @@ int RunList(const Options& options, const DriveSourceOpener& openSource) {
     Started started;
     if (auto code = StartApp(options, false, options.allDrives, openSource, started)) return *code;
     const MediaCheckApp& app = *started.app;
+    ExplainRefusedCommands(*started.app);
     if (options.json) {
         JsonWriter json;
         json.BeginObject();
@@ -292,8 +326,14 @@ int RunCapture(const Options& options, const DriveSourceOpener& openSource) {
     ReportOn(started, reportOptions, options.output ? stdout : stderr);
 
     const DriveRecord* record = started.app->SelectedRecord();
-    const DriveCapture* capture =
-        record ? started.session->recorder->CaptureOf(record->rootPath.data()) : nullptr;
+    // A drive found through the ASPI manager has no device path; its commands are recorded
+    // under its manager name.
+    const std::string root =
+        !record ? std::string()
+        : record->rootPath[0]
+            ? std::string(record->rootPath.data())
+            : AspiDriveName({record->adapter, record->pathId, record->target, record->lun});
+    const DriveCapture* capture = record ? started.session->recorder->CaptureOf(root) : nullptr;
     if (!capture) {
         Error("nothing was recorded");
         return kExitFailure;
@@ -310,7 +350,7 @@ int RunCapture(const Options& options, const DriveSourceOpener& openSource) {
         Error("cannot write the capture to " + *options.output);
         return kExitFailure;
     }
-    std::fprintf(stderr, "korvalend-cli: capture of %s written to %s\n", record->rootPath.data(),
+    std::fprintf(stderr, "korvalend-cli: capture of %s written to %s\n", root.c_str(),
                  options.output->c_str());
     return kExitOk;
 }
@@ -345,6 +385,8 @@ int RunLookup(const Options& options) {
     UserMediaLists user;
     if (const UserMediaLoad load = LoadUserMediaFile(user); load.conversionError) {
         Error("user-defined media file: " + *load.conversionError);
+    } else if (load.readError) {
+        Error(*load.readError);
     }
     const char* maker = nullptr;
     if (args.size() == 3 && args[0] == "cd") {
@@ -394,7 +436,7 @@ int RunUserFile(const Options& options) {
     if (args.size() == 2 && args[0] == "add") {
         // Like the file dialog: only an existing file can be chosen, by its full path.
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(args[1], ec)) {
+        if (!std::filesystem::exists(args[1], ec)) {
             Error("File not exists ! (" + args[1] + ")");
             return kExitBadFile;
         }
@@ -405,6 +447,10 @@ int RunUserFile(const Options& options) {
     }
     UserMediaLists lists;
     const UserFileChoiceOutcome outcome = ApplyUserFileChoice(picked, lists);
+    if (outcome.load.readError) {
+        Error(*outcome.load.readError);
+        return kExitBadFile;
+    }
     PrintLine(stdout, outcome.message);
     if (outcome.load.conversionError) {
         Error(*outcome.load.conversionError);

@@ -4,11 +4,26 @@
 
 namespace korvalend::cli {
 
+namespace {
+
+// A terminal program shows no boxes: the manager's messages go to standard error, each on one
+// line as "CAPTION TEXT".
+void PrintManagerMessage(const std::string& text, const std::string& caption) {
+    std::string line = caption + " " + text;
+    for (char& c : line) {
+        if (c == '\n') c = ' ';
+    }
+    std::fprintf(stderr, "korvalend-cli: %s\n", line.c_str());
+}
+
+}  // namespace
+
 SessionResult OpenDriveSession(const Options& options, bool record,
                                const DriveSourceOpener& openSource) {
     DriveSourceResult opened =
-        openSource ? openSource(options) : OpenDriveSource(options.demo, options.replayFiles);
-    if (!opened.source) return {nullptr, opened.error};
+        openSource ? openSource(options)
+                   : OpenDriveSource(options.demo, options.replayFiles, PrintManagerMessage);
+    if (!opened.source) return {nullptr, opened.error, {}};
     auto session = std::make_unique<DriveSession>();
     session->source = std::move(opened.source);
     session->clock = session->source->clock;
@@ -23,7 +38,7 @@ SessionResult OpenDriveSession(const Options& options, bool record,
         session->tracer = std::make_unique<TracePlatform>(*session->top, *session->clock, stderr);
         session->top = session->tracer.get();
     }
-    return {std::move(session), {}};
+    return {std::move(session), {}, std::move(opened.notes)};
 }
 
 }  // namespace korvalend::cli

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/cli/cli_options.h"
 #include "app/cli/trace_platform.h"
@@ -27,7 +28,8 @@ struct DriveSession {
 
 struct SessionResult {
     std::unique_ptr<DriveSession> session;
-    std::string error;  // a capture that cannot be read: file, line and what is wrong
+    std::string error;               // a capture that cannot be read: file, line and what is wrong
+    std::vector<std::string> notes;  // replayed drives that were given another device path
 };
 
 // Opens the drives a session stands on. Empty: what the options name (the machine's drives, a

@@ -9,6 +9,10 @@
 #include "app/core/about_text.h"
 #include "builder/configuration_block.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
 
 int Run(int argc, char** argv) {
@@ -50,6 +54,10 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // Texts are printed in UTF-8, as on Linux; the console shows them so.
+    SetConsoleOutputCP(CP_UTF8);
+#endif
     try {
         return Run(argc, argv);
     } catch (const std::exception& e) {

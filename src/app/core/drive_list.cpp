@@ -5,7 +5,14 @@
 
 namespace korvalend {
 
+bool HasDriveLetterRoot(const DriveRecord& record) {
+    const char* root = record.rootPath.data();
+    const bool letter = (root[0] >= 'A' && root[0] <= 'Z') || (root[0] >= 'a' && root[0] <= 'z');
+    return letter && root[1] == ':' && (root[2] == '\0' || (root[2] == '\\' && root[3] == '\0'));
+}
+
 std::string DeviceShortName(const DriveRecord& record) {
+    if (HasDriveLetterRoot(record)) return std::string(record.rootPath.data(), 2);
     std::string root = record.rootPath.data();
     const auto slash = root.find_last_of('/');
     return slash == std::string::npos ? root : root.substr(slash + 1);
@@ -13,6 +20,14 @@ std::string DeviceShortName(const DriveRecord& record) {
 
 std::string FormatDriveLine(const DriveRecord& record) {
     std::array<char, 256> line{};
+    if (HasDriveLetterRoot(record) || (record.viaAspi && record.rootPath[0] == '\0')) {
+        // Windows: the drive letter and its colon straight before the identification, nothing
+        // for a drive found through the ASPI manager.
+        std::snprintf(line.data(), line.size(), "%2d-%d-%d-%d %.2s%24.24s %4.4s", record.adapter,
+                      record.pathId, record.target, record.lun, record.rootPath.data(),
+                      record.displayName.data(), record.revision.data());
+        return line.data();
+    }
     std::snprintf(line.data(), line.size(), "%2d-%d-%d-%d %-4s %24.24s %4.4s", record.adapter,
                   record.pathId, record.target, record.lun, DeviceShortName(record).c_str(),
                   record.displayName.data(), record.revision.data());

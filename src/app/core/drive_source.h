@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "device/aspi_manager.h"
 #include "device/clock.h"
 #include "device/transport.h"
 
@@ -22,6 +23,9 @@ struct DriveSource {
 struct DriveSourceResult {
     std::unique_ptr<DriveSource> source;
     std::string error;  // a capture that cannot be read: file, line and what is wrong
+    // What the user should know about drives that were set up all the same: a capture whose
+    // device path another capture had already taken, and the path it was given instead.
+    std::vector<std::string> notes;
 };
 
 // With a demo name or capture files, simulated drives (the demo's first, then one per file, in
@@ -31,7 +35,10 @@ struct DriveSourceResult {
 std::optional<std::string> DriveSourceOptionError(const std::optional<std::string>& demo,
                                                   const std::vector<std::string>& replayFiles);
 
+// showMessage receives the messages of a manager library that fails to load (see
+// CreateSystemPlatform); by default they appear the platform's own way.
 DriveSourceResult OpenDriveSource(const std::optional<std::string>& demo,
-                                  const std::vector<std::string>& replayFiles);
+                                  const std::vector<std::string>& replayFiles,
+                                  AspiMessageFunction showMessage = {});
 
 }  // namespace korvalend

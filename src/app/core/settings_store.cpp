@@ -1,11 +1,9 @@
 #include "app/core/settings_store.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <system_error>
+#include <unordered_map>
 
 #include "builder/ansi_text.h"
 #include "builder/atomic_file.h"
@@ -14,7 +12,6 @@ namespace korvalend {
 
 namespace {
 
-constexpr std::uintmax_t kMaxFileSize = 1 << 20;  // far above what the program ever stores
 constexpr int kMaxDamagedCopies = 100;
 constexpr std::string_view kHeaderComment = "; Korvalend settings\n";
 constexpr std::filesystem::perms kFilePermissions =
@@ -176,16 +173,41 @@ auto FindNamed(std::vector<T>& items, std::string_view name) {
                         [name](const T& item) { return EqualNoCase(item.name, name); });
 }
 
-bool ReadWholeFile(const std::filesystem::path& path, std::string& content) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::array<char, 8192> chunk{};
-    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
-        content.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
-        if (content.size() > kMaxFileSize) return false;
-        if (in.eof()) break;
+// Names are compared without regard to ASCII letter case: this is the form they are indexed by.
+std::string FoldedName(std::string_view name) {
+    return UpperCaseAscii(name);
+}
+
+// Reads the file's text line by line, handing each key's name to `onKey` and each value's name
+// and data to `onValue`. Gives false at the first damaged line.
+template <typename OnKey, typename OnValue>
+bool ParseText(std::string_view text, OnKey&& onKey, OnValue&& onValue) {
+    bool inKey = false;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.empty() || line.front() == ';' || line.front() == '#') continue;
+
+        if (line.front() == '[') {
+            line.remove_prefix(1);
+            auto name = Unescape(line, ']');
+            if (!name || !line.empty()) return false;
+            onKey(std::move(*name));
+            inKey = true;
+            continue;
+        }
+        if (!inKey || line.front() != '"') return false;
+        line.remove_prefix(1);
+        auto name = Unescape(line, '"');
+        if (!name || line.empty() || line.front() != '=') return false;
+        line.remove_prefix(1);
+        auto value = ParseData(line);
+        if (!value) return false;
+        onValue(std::move(*name), std::move(*value));
     }
-    return !in.bad() && in.eof();
+    return true;
 }
 
 // Moves an unusable settings file aside under a name not yet taken.
@@ -237,69 +259,79 @@ std::string SettingsStore::Serialize(const Contents& contents) {
 }
 
 std::optional<SettingsStore::Contents> SettingsStore::Parse(std::string_view text) {
+    // A repeated key adds to the first of its name, a repeated value replaces the earlier one in
+    // its place; the indexes find them in one step each.
     Contents contents;
-    Key* current = nullptr;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.empty() || line.front() == ';' || line.front() == '#') continue;
-
-        if (line.front() == '[') {
-            line.remove_prefix(1);
-            auto name = Unescape(line, ']');
-            if (!name || !line.empty()) return std::nullopt;
-            auto found = FindNamed(contents, *name);
-            if (found == contents.end()) {
-                contents.push_back({std::move(*name), {}});
-                current = &contents.back();
-            } else {
-                current = &*found;
+    std::unordered_map<std::string, std::size_t> keyIndex;
+    std::vector<std::unordered_map<std::string, std::size_t>> entryIndex;
+    std::size_t current = 0;
+    const bool parsed = ParseText(
+        text,
+        [&](std::string name) {
+            const auto [found, added] = keyIndex.try_emplace(FoldedName(name), contents.size());
+            if (added) {
+                contents.push_back({std::move(name), {}});
+                entryIndex.emplace_back();
             }
-            continue;
-        }
-        if (!current || line.front() != '"') return std::nullopt;
-        line.remove_prefix(1);
-        auto name = Unescape(line, '"');
-        if (!name || line.empty() || line.front() != '=') return std::nullopt;
-        line.remove_prefix(1);
-        auto value = ParseData(line);
-        if (!value) return std::nullopt;
-        auto found = FindNamed(current->entries, *name);
-        if (found == current->entries.end()) {
-            current->entries.push_back({std::move(*name), std::move(*value)});
-        } else {
-            found->value = std::move(*value);
-        }
-    }
+            current = found->second;
+        },
+        [&](std::string name, SettingValue value) {
+            std::vector<Entry>& entries = contents[current].entries;
+            const auto [found, added] =
+                entryIndex[current].try_emplace(FoldedName(name), entries.size());
+            if (added) {
+                entries.push_back({std::move(name), std::move(value)});
+            } else {
+                entries[found->second].value = std::move(value);
+            }
+        });
+    if (!parsed) return std::nullopt;
     return contents;
+}
+
+SettingsStore::LoadState SettingsStore::LoadText(std::string& text) {
+    text.clear();
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(file_, error);
+    if (status.type() == std::filesystem::file_type::not_found) return LoadState::Loaded;
+    if (!error && ReadRegularFile(file_, kSettingsFile, text).Ok()) return LoadState::Loaded;
+    return SetAside();
+}
+
+SettingsStore::LoadState SettingsStore::SetAside() {
+    return MoveAside(file_) ? LoadState::Loaded : LoadState::Unusable;
 }
 
 SettingsStore::LoadState SettingsStore::Load(Contents& contents) {
     contents.clear();
-    std::error_code error;
-    const auto status = std::filesystem::symlink_status(file_, error);
-    if (status.type() == std::filesystem::file_type::not_found) return LoadState::Loaded;
-
     std::string text;
-    if (!error && ReadWholeFile(file_, text)) {
-        if (auto parsed = Parse(text)) {
-            contents = std::move(*parsed);
-            return LoadState::Loaded;
-        }
+    if (const LoadState state = LoadText(text); state != LoadState::Loaded || text.empty()) {
+        return state;
     }
-    return MoveAside(file_) ? LoadState::Loaded : LoadState::Unusable;
+    if (auto parsed = Parse(text)) {
+        contents = std::move(*parsed);
+        return LoadState::Loaded;
+    }
+    return SetAside();
 }
 
 std::optional<SettingValue> SettingsStore::ReadValue(std::string_view key, std::string_view name) {
-    Contents contents;
-    if (Load(contents) != LoadState::Loaded) return std::nullopt;
-    auto foundKey = FindNamed(contents, key);
-    if (foundKey == contents.end()) return std::nullopt;
-    auto foundEntry = FindNamed(foundKey->entries, name);
-    if (foundEntry == foundKey->entries.end()) return std::nullopt;
-    return foundEntry->value;
+    std::string text;
+    if (LoadText(text) != LoadState::Loaded) return std::nullopt;
+    // One pass that checks the whole file and keeps only the value asked for (the last one of
+    // its name, as Parse keeps it).
+    std::optional<SettingValue> found;
+    bool inKey = false;
+    const bool parsed = ParseText(
+        text, [&](const std::string& keyName) { inKey = EqualNoCase(keyName, key); },
+        [&](const std::string& valueName, SettingValue value) {
+            if (inKey && EqualNoCase(valueName, name)) found = std::move(value);
+        });
+    if (!parsed) {
+        SetAside();
+        return std::nullopt;
+    }
+    return found;
 }
 
 bool SettingsStore::WriteValue(std::string_view key, std::string_view name,
@@ -318,10 +350,12 @@ bool SettingsStore::WriteValue(std::string_view key, std::string_view name,
         foundEntry->value = value;
     }
 
+    // A file the next read would refuse must not replace the settings there are.
+    const std::string text = Serialize(contents);
+    if (text.size() > kSettingsFile.maxBytes) return false;
     std::error_code error;
     std::filesystem::create_directories(file_.parent_path(), error);
     if (error) return false;
-    const std::string text = Serialize(contents);
     return WriteFileAtomically(
         file_, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
         kFilePermissions);

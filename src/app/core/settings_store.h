@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "sysinfo/regular_file.h"
+
 namespace korvalend {
 
 // Value types, numbered as the Windows registry numbers them so that stored data mean the same
@@ -19,6 +21,9 @@ inline constexpr std::uint32_t kSettingTypeQword = 11;  // REG_QWORD: 8 bytes, l
 // Text values are read into an area of this many bytes, terminating zero included.
 inline constexpr std::size_t kSettingTextArea = 256;
 
+// The program stores a few short values; a larger file is not its own.
+inline constexpr FileKind kSettingsFile{"settings file", std::uintmax_t{1} << 20};
+
 // One stored value: its type and its bytes exactly as written.
 struct SettingValue {
     std::uint32_t type = kSettingTypeBinary;
@@ -30,7 +35,9 @@ struct SettingValue {
 // Every write replaces the file atomically (temporary file, flush, rename), so a failed write
 // leaves the earlier settings as they were. A file that cannot be read or understood counts as
 // holding no values and is moved aside (to "<name>.damaged", or "<name>.damaged.N" when that is
-// taken) before a new one is written, never overwritten. Key and value names are compared
+// taken) before a new one is written, never overwritten; so is anything that is no regular file
+// (a FIFO or device is never read) or larger than kSettingsFile allows. A write that would make
+// the file larger than that fails and leaves it as it was. Key and value names are compared
 // without regard to ASCII letter case, as in the registry.
 //
 // File form (one value per line, bytes other than control characters kept as they stand):
@@ -83,6 +90,10 @@ class SettingsStore {
     // Reads the file; moves a damaged or unreadable one aside. Unusable when such a file could
     // not be moved aside (then it must not be replaced either).
     LoadState Load(Contents& contents);
+    // Reads the file's text (none when there is no file); moves an unreadable one aside.
+    LoadState LoadText(std::string& text);
+    // Moves the file aside as damaged.
+    LoadState SetAside();
 
     std::filesystem::path file_;
 };

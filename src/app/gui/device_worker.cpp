@@ -32,7 +32,9 @@ class QueuedReportSink final : public ReportSink {
 };
 
 QString ErrorText(const UserMediaLoad& load) {
-    return load.conversionError ? ToQString(*load.conversionError) : QString();
+    if (load.conversionError) return ToQString(*load.conversionError);
+    if (load.readError) return ToQString(*load.readError);
+    return {};
 }
 
 }  // namespace

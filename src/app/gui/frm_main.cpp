@@ -342,8 +342,10 @@ void TfrmMain::cmdAddUserFileClick() {
 }
 
 void TfrmMain::OnUserFileApplied(const QString& message, const QString& userFileError) {
-    Prompts::ShowMessage(this,
-                         Message{QStringLiteral("Information"), message, MessageIcon::Information});
+    if (!message.isEmpty()) {  // empty: the picked file was refused, as the error says
+        Prompts::ShowMessage(
+            this, Message{QStringLiteral("Information"), message, MessageIcon::Information});
+    }
     if (!userFileError.isEmpty()) {
         Prompts::ShowMessage(
             this, Message{QStringLiteral("Korvalend"), userFileError, MessageIcon::Stop});

@@ -44,6 +44,9 @@ int Run(int argc, char** argv) {
             std::fprintf(stderr, "korvalend: %s\n", opened.error.c_str());
             return 3;
         }
+        for (const std::string& note : opened.notes) {
+            std::fprintf(stderr, "korvalend: %s\n", note.c_str());
+        }
         drives = std::move(opened.source);
     }
 

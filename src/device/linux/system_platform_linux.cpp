@@ -3,6 +3,9 @@
 
 namespace korvalend {
 
-std::unique_ptr<DevicePlatform> CreateSystemPlatform() { return std::make_unique<LinuxPlatform>(); }
+// Linux has no manager library, so there are no messages to show.
+std::unique_ptr<DevicePlatform> CreateSystemPlatform(AspiMessageFunction /*showMessage*/) {
+    return std::make_unique<LinuxPlatform>();
+}
 
 }  // namespace korvalend

@@ -1,10 +1,11 @@
 #include "device/sim/capture.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+
+#include "sysinfo/regular_file.h"
 
 namespace korvalend {
 namespace {
@@ -68,7 +69,7 @@ bool ParseSeconds(std::string_view word, double& seconds) {
     char* end = nullptr;
     seconds = std::strtod(text.c_str(), &end);
     return end == text.c_str() + text.size() && !text.empty() && std::isfinite(seconds) &&
-           seconds >= 0.0 && seconds < 1e6;
+           seconds >= 0.0 && seconds <= kMaxCommandSeconds;
 }
 
 std::optional<std::uint8_t> ParseDirection(std::string_view word) {
@@ -294,12 +295,10 @@ CaptureParseResult ParseCapture(std::string_view text, std::string_view sourceNa
 }
 
 CaptureParseResult LoadCaptureFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {std::nullopt, path + ": cannot open the capture file"};
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return {std::nullopt, path + ": cannot read the capture file"};
-    return ParseCapture(text.str(), path);
+    std::string text;
+    const FileReadResult read = ReadRegularFile(path, kCaptureFile, text);
+    if (!read.Ok()) return {std::nullopt, read.message};
+    return ParseCapture(text, path);
 }
 
 std::string FormatExchange(const RecordedExchange& ex) {
@@ -322,9 +321,11 @@ std::string FormatExchange(const RecordedExchange& ex) {
     if (ex.transferred) out += "transferred " + std::to_string(*ex.transferred) + "\n";
     if (ex.failure) out += "failure\n";
     if (ex.timeout) out += "timeout\n";
+    // Microseconds, within what the reader takes; a time that rounds to none is left out.
     if (ex.seconds > 0.0) {
-        std::snprintf(buffer, sizeof buffer, "time %.6f\n", ex.seconds);
-        out += buffer;
+        std::snprintf(buffer, sizeof buffer, "time %.6f\n",
+                      std::min(ex.seconds, kMaxCommandSeconds));
+        if (std::string_view(buffer) != "time 0.000000\n") out += buffer;
     }
     return out;
 }

@@ -8,6 +8,7 @@
 
 #include "device/sense_data.h"
 #include "device/transport.h"
+#include "sysinfo/regular_file.h"
 
 namespace korvalend {
 
@@ -20,7 +21,7 @@ struct RecordedExchange {
     std::optional<SenseTriple> sense;          // the drive ended the command with these
     std::vector<std::uint8_t> rawSense;        // sense bytes exactly as the drive sent them
     std::optional<std::uint32_t> transferred;  // what the transport reports moved
-    double seconds = 0.0;                      // time the drive took
+    double seconds = 0.0;                      // time the drive took, at most kMaxCommandSeconds
     bool failure = false;                      // the transport failed without sense data
     bool timeout = false;                      // the transport gave up at its time limit
     int line = 0;                              // where it stands in its file
@@ -41,7 +42,17 @@ struct CaptureParseResult {
     std::string error;  // "<name>:<line>: <what is wrong>" when capture is empty
 };
 
+// The longest time a capture records for one command: far beyond any time-out, and small enough
+// for the clock to count it exactly. A longer time is written as this one.
+inline constexpr double kMaxCommandSeconds = 1e6;
+
+// A recorded drive takes a few kilobytes; the limit leaves room for many drives answering at
+// length.
+inline constexpr FileKind kCaptureFile{"capture file", std::uintmax_t{16} << 20};
+
 CaptureParseResult ParseCapture(std::string_view text, std::string_view sourceName);
+// Reads and parses a capture file; a file that is no regular file or is larger than its limit
+// is refused before it is read.
 CaptureParseResult LoadCaptureFile(const std::string& path);
 
 // The text form of a capture, readable again by ParseCapture.

@@ -85,6 +85,8 @@ TransportResult SimulatedDrive::Execute(std::span<const std::uint8_t, kCommandBl
 
 SimulatedDrive& SimulatedPlatform::AddDrive(DriveCapture capture) {
     if (capture.root.empty()) capture.root = "/dev/sr" + std::to_string(drives_.size());
+    // Two drives under one path could not be told apart: the later one takes a free name.
+    for (std::size_t n = 0; Find(capture.root); ++n) capture.root = "/dev/sr" + std::to_string(n);
     drives_.push_back(std::make_unique<SimulatedDrive>(std::move(capture), *clock_));
     return *drives_.back();
 }

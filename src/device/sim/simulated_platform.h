@@ -66,7 +66,9 @@ class SimulatedPlatform final : public DevicePlatform {
   public:
     explicit SimulatedPlatform(Clock& clock) : clock_(&clock) {}
 
-    // Adds a drive; its root is the capture's device path or else /dev/srN.
+    // Adds a drive; its root is the capture's device path or else /dev/srN (N counting the
+    // drives before it). A root another drive has already taken gives way to the first free
+    // /dev/srN, so that every drive has a path of its own (Capture().root tells which).
     SimulatedDrive& AddDrive(DriveCapture capture);
     std::size_t DriveTotal() const { return drives_.size(); }
     SimulatedDrive& Drive(std::size_t index) { return *drives_.at(index); }
@@ -75,11 +77,15 @@ class SimulatedPlatform final : public DevicePlatform {
     AddressResult QueryAddress(const std::string& root) override;
     std::uint32_t QueryBusType(const std::string& root) override;
     OpenResult Open(const std::string& root) override;
+    AspiManager* Aspi() override { return aspi_; }
+    // Gives the machine a manager library (not owned); none by default.
+    void SetAspi(AspiManager* aspi) { aspi_ = aspi; }
 
   private:
     SimulatedDrive* Find(const std::string& root);
 
     Clock* clock_;
+    AspiManager* aspi_ = nullptr;
     std::vector<std::unique_ptr<SimulatedDrive>> drives_;
 };
 
