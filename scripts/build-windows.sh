@@ -22,8 +22,9 @@ done
 
 scripts/install-windows-deps.sh build
 
-# The executables each architecture ships: CMake targets, each written as bin/TARGET.exe.
-targets=(korvalend-cli)
+# The executables each architecture ships, CMake targets each written as bin/TARGET.exe: the
+# command-line tool and the desktop program Korvalend.exe.
+targets=(korvalend-cli Korvalend)
 
 for arch in "${arches[@]}"; do
     build_dir="build-windows-$arch"
@@ -31,7 +32,7 @@ for arch in "${arches[@]}"; do
     arch_tests=OFF
     if [[ "$tests" == ON && "$arch" == x86_64 ]]; then
         arch_tests=ON
-        build_targets+=(korvalend_tests korvalend_windows_tests)
+        build_targets+=(korvalend_tests korvalend_windows_tests korvalend_win32_gui_tests)
     fi
     cmake -S . -B "$build_dir" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/mingw-w64-$arch.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DKORVALEND_BUILD_TESTS="$arch_tests" \

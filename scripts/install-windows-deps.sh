@@ -4,7 +4,7 @@
 #   scripts/install-windows-deps.sh test    also Wine, Xvfb and GoogleTest's sources
 set -euo pipefail
 
-packages=(cmake make g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix zip)
+packages=(cmake make g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix zip python3)
 if [[ "${1:-build}" == "test" ]]; then
     packages+=(wine64 wine xvfb xauth googletest unzip)
 fi

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Regenerates the pictures in docs/screenshots/: builds korvalend and lets it photograph its own
 # forms under Qt's offscreen platform (no display needed), with the built-in CD-R demo drive.
-# The main window with a report, the about dialog, the builder.
+# The main window with a report, the about dialog, the builder; then the Windows forms.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,3 +16,6 @@ mkdir -p docs/screenshots
 QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$settings" XDG_RUNTIME_DIR="$settings" \
     build/bin/korvalend --demo cd-r --screenshot docs/screenshots
 ls -l docs/screenshots
+
+# The Windows program's forms, in real windows under Wine.
+scripts/screenshots-windows.sh

@@ -9,4 +9,6 @@ scripts/run-tests.sh
 scripts/run-tests.sh --sanitize
 scripts/fuzz.sh --regression
 scripts/test-windows.sh
-tests/qemu/run-drive-tests.sh
+# The guest's program is linked statically from the unit-test build's objects.
+cmake --build build -j"$(nproc)" --target korvalend-cli-static
+tests/qemu/run-drive-tests.sh --cli build/bin/korvalend-cli-static

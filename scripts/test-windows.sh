@@ -39,6 +39,12 @@ export DISPLAY=":$(cat "$work/display")"
 mkdir -p "$WINEPREFIX"
 "$WINESERVER" -p
 "$wine" wineboot -i >"$work/wineboot.log" 2>&1
+# No window manager runs on this display: Wine manages no window itself (else it waits for one at
+# every show and hide of a window), and a program that crashes ends instead of waiting in the
+# debugger.
+"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+"$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger \
+    /t REG_SZ /d '' /f >/dev/null 2>&1
 
 passed=0
 failed=0
@@ -46,7 +52,8 @@ pass() { passed=$((passed + 1)); echo "ok: $1"; }
 fail() { failed=$((failed + 1)); echo "FAILED: $1"; }
 
 # The test programs; a stand-in WNASPI32.DLL is loaded only when native libraries are asked for.
-for program in korvalend_tests korvalend_windows_tests; do
+# korvalend_win32_gui_tests starts Korvalend.exe in real windows on the display and drives it.
+for program in korvalend_tests korvalend_windows_tests korvalend_win32_gui_tests; do
     if WINEDLLOVERRIDES="$WINEDLLOVERRIDES;wnaspi32=n" "$wine" "$bin/$program.exe" \
         >"$work/$program.log" 2>&1; then
         pass "$program ($(grep -a -o '\[  PASSED  \] [0-9]* tests' "$work/$program.log"))"
@@ -167,9 +174,31 @@ check_exe() {
 }
 check_exe dist/windows/i686/korvalend-cli.exe i686 pei-i386
 check_exe dist/windows/x86_64/korvalend-cli.exe x86_64 pei-x86-64
+# Korvalend.exe: GUI subsystem, Windows' own DLLs, resources with a common-controls manifest that
+# requests no execution level, the marker once.
+check_gui_exe() {
+    local exe=$1 arch=$2 format=$3
+    local prefix="$arch-w64-mingw32"
+    local headers imports markers
+    headers=$("$prefix-objdump" -p "$exe")
+    imports=$(grep -o 'DLL Name: .*' <<<"$headers" | sed 's/DLL Name: //' | tr 'A-Z' 'a-z' | sort -u | tr '\n' ' ')
+    markers=$(grep -a -o "MOLB'S TOOL" "$exe" | wc -l)
+    if grep -q "file format $format" <<<"$headers" &&
+        grep -Eq '^Subsystem[[:space:]]+00000002' <<<"$headers" &&
+        [[ -z "$(tr ' ' '\n' <<<"$imports" | grep -v -x -E 'kernel32.dll|advapi32.dll|user32.dll|gdi32.dll|comctl32.dll|comdlg32.dll|shell32.dll|msvcrt.dll|' || true)" ]] &&
+        grep -a -q 'Microsoft.Windows.Common-Controls' "$exe" &&
+        ! grep -a -q 'requestedExecutionLevel' "$exe" &&
+        [[ $markers -eq 1 ]]; then
+        pass "$exe: $format, GUI, imports $imports, manifest without execution level, marker once"
+    else
+        fail "$exe: $format, GUI subsystem, imports ($imports), manifest, marker ($markers)"
+    fi
+}
+check_gui_exe dist/windows/i686/Korvalend.exe i686 pei-i386
+check_gui_exe dist/windows/x86_64/Korvalend.exe x86_64 pei-x86-64
 for arch in i686 x86_64; do
     unzip -l "dist/windows/korvalend-windows-$arch.zip" >"$work/zip-$arch" || true
-    if grep -q 'korvalend-cli.exe' "$work/zip-$arch"; then
+    if grep -q 'korvalend-cli.exe' "$work/zip-$arch" && grep -q 'Korvalend.exe' "$work/zip-$arch"; then
         pass "dist/windows/korvalend-windows-$arch.zip"
     else
         fail "dist/windows/korvalend-windows-$arch.zip"

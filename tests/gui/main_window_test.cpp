@@ -417,7 +417,7 @@ class MainWindowTest final : public QObject {
     void closingDuringAQueryEndsAfterTheCommandInFlight() {
         std::shared_ptr<std::atomic<int>> counter;
         auto window = StartWindow(
-            SlowSource({DemoDriveAt("cd-r", 0)}, std::chrono::milliseconds(40), counter));
+            SlowSource({DemoDriveAt("cd-r", 0)}, std::chrono::milliseconds(200), counter));
         QVERIFY(window);
         const int beforeQuery = counter->load();
         QTest::mouseClick(QueryButton(*window), Qt::LeftButton);
@@ -432,7 +432,7 @@ class MainWindowTest final : public QObject {
         auto window =
             std::make_unique<TfrmMain>(RunningConfigurationBlock(),
                                        SlowSource({DemoDriveAt("cd-r", 0), DemoDriveAt("dvd+r", 1)},
-                                                  std::chrono::milliseconds(40), counter));
+                                                  std::chrono::milliseconds(200), counter));
         window->FormCreate();
         QTRY_VERIFY_WITH_TIMEOUT(counter->load() >= 2, 10000);
         QVERIFY(!window->StartupDone());

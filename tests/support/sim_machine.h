@@ -13,6 +13,9 @@ namespace korvalend::test {
 DriveCapture WriterCapture(const sim::DriveProfile& profile = {},
                            std::vector<RecordedExchange> extra = {});
 
+// A CD-ROM reader that writes nothing ("READCO CD-ROM CR-52"), at host 0.
+DriveCapture ReaderCapture();
+
 // A machine of simulated drives in virtual time, with the device object built on it.
 class SimMachine {
   public:

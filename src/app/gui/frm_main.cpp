@@ -361,9 +361,10 @@ void TfrmMain::ShowBuilder() {
 }
 
 void TfrmMain::FormDestroy() {
+    // Drive work stops first, so that no command starts while the size is being saved.
+    if (worker_) worker_->RequestStop();
     SaveSize();
     if (worker_) {
-        worker_->RequestStop();
         if (workerThread_.isRunning()) {
             DeviceWorker* worker = worker_.get();
             QMetaObject::invokeMethod(

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Photographs the forms of the Windows program Korvalend.exe in real windows: the x86_64 build
+# runs under Wine 64-bit on an Xvfb display with the built-in CD-R demo drive, and ImageMagick's
+# import takes each form off the screen into docs/screenshots/windows-*.png (the splash, the main
+# window with a report, the about dialog, the builder and a message). The program's hidden option
+# --screenshot FOLDER shows the forms one after the other; for each it writes NAME.ready with
+# the form's place on the screen and waits until the picture is taken and the file removed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-windows-deps.sh test
+command -v import >/dev/null || {
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get install -y -qq --no-install-recommends imagemagick >/dev/null
+}
+scripts/build-windows.sh --arch x86_64 >/dev/null
+exe=$PWD/dist/windows/x86_64/Korvalend.exe
+
+work=$(mktemp -d /tmp/korvalend-shots-XXXXXX)
+xvfb_pid=
+cleanup() {
+    [[ -n "${WINEPREFIX:-}" && -d "$WINEPREFIX" ]] && "$WINESERVER" -k 2>/dev/null || true
+    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+export WINEPREFIX=$work/prefix WINESERVER=/usr/lib/wine/wineserver64 WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+wine=/usr/lib/wine/wine64
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+mkdir -p "$WINEPREFIX"
+"$WINESERVER" -p
+"$wine" wineboot -i >"$work/wineboot.log" 2>&1
+# No window manager on this display: Wine manages the windows itself.
+"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+
+mkdir -p docs/screenshots "$work/shots"
+"$wine" "$exe" --demo cd-r --screenshot "$work/shots" >"$work/program.log" 2>&1 &
+program=$!
+taken=0
+while kill -0 "$program" 2>/dev/null; do
+    for ready in "$work"/shots/*.ready; do
+        [[ -f "$ready" ]] || continue
+        read -r left top width height <"$ready"
+        name=$(basename "$ready" .ready)
+        import -window root -crop "${width}x${height}+${left}+${top}" +repage \
+            "docs/screenshots/$name.png"
+        rm -f "$ready"
+        taken=$((taken + 1))
+    done
+    sleep 0.1
+done
+wait "$program" || { cat "$work/program.log"; exit 1; }
+echo "screenshots-windows: $taken pictures"
+ls -l docs/screenshots/windows-*.png
