@@ -43,7 +43,12 @@ UserMediaLoad LoadUserMediaFileFrom(const std::string& path, UserMediaLists& lis
         }
         return load;
     }
+    return LoadUserMediaText(content, lists);
+}
 
+UserMediaLoad LoadUserMediaText(std::string_view content, UserMediaLists& lists) {
+    lists.Clear();
+    UserMediaLoad load;
     Section section = Section::None;
     ForEachLine(content, [&](std::string_view rawLine) {
         const std::string_view line = TrimText(rawLine);

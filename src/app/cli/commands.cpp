@@ -112,8 +112,9 @@ struct Started {
 };
 
 // Opens the drives and runs discovery. Returns an exit code when that already failed.
-std::optional<int> StartApp(const Options& options, bool record, bool listAll, Started& started) {
-    SessionResult opened = OpenDriveSession(options, record);
+std::optional<int> StartApp(const Options& options, bool record, bool listAll,
+                            const DriveSourceOpener& openSource, Started& started) {
+    SessionResult opened = OpenDriveSession(options, record, openSource);
     if (!opened.session) {
         Error(opened.error);
         return kExitBadFile;
@@ -195,9 +196,12 @@ std::optional<int> SelectRequestedDrive(const Options& options, Started& started
 
 // Discovery, then the drive the options name made current. A drive named by its path may be
 // any optical drive, so the list then holds them all.
-std::optional<int> StartOnRequestedDrive(const Options& options, bool record, Started& started) {
+std::optional<int> StartOnRequestedDrive(const Options& options, bool record,
+                                         const DriveSourceOpener& openSource, Started& started) {
     const bool byPath = options.drive && !IsNumber(*options.drive);
-    if (auto code = StartApp(options, record, options.allDrives || byPath, started)) return code;
+    if (auto code = StartApp(options, record, options.allDrives || byPath, openSource, started)) {
+        return code;
+    }
     return SelectRequestedDrive(options, started);
 }
 
@@ -281,9 +285,9 @@ int ReportOn(Started& started, const Options& options, std::FILE* linesOut) {
 
 }  // namespace
 
-int RunList(const Options& options) {
+int RunList(const Options& options, const DriveSourceOpener& openSource) {
     Started started;
-    if (auto code = StartApp(options, false, options.allDrives, started)) return *code;
+    if (auto code = StartApp(options, false, options.allDrives, openSource, started)) return *code;
     const MediaCheckApp& app = *started.app;
     ExplainRefusedCommands(*started.app);
     if (options.json) {
@@ -307,15 +311,15 @@ int RunList(const Options& options) {
     return kExitOk;
 }
 
-int RunReport(const Options& options) {
+int RunReport(const Options& options, const DriveSourceOpener& openSource) {
     Started started;
-    if (auto code = StartOnRequestedDrive(options, false, started)) return *code;
+    if (auto code = StartOnRequestedDrive(options, false, openSource, started)) return *code;
     return ReportOn(started, options, stdout);
 }
 
-int RunCapture(const Options& options) {
+int RunCapture(const Options& options, const DriveSourceOpener& openSource) {
     Started started;
-    if (auto code = StartOnRequestedDrive(options, true, started)) return *code;
+    if (auto code = StartOnRequestedDrive(options, true, openSource, started)) return *code;
     // With the capture on standard output, the report goes to standard error.
     Options reportOptions = options;
     reportOptions.json = false;

@@ -18,9 +18,11 @@ void PrintManagerMessage(const std::string& text, const std::string& caption) {
 
 }  // namespace
 
-SessionResult OpenDriveSession(const Options& options, bool record) {
+SessionResult OpenDriveSession(const Options& options, bool record,
+                               const DriveSourceOpener& openSource) {
     DriveSourceResult opened =
-        OpenDriveSource(options.demo, options.replayFiles, PrintManagerMessage);
+        openSource ? openSource(options)
+                   : OpenDriveSource(options.demo, options.replayFiles, PrintManagerMessage);
     if (!opened.source) return {nullptr, opened.error, {}};
     auto session = std::make_unique<DriveSession>();
     session->source = std::move(opened.source);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,11 @@ struct SessionResult {
     std::vector<std::string> notes;  // replayed drives that were given another device path
 };
 
-SessionResult OpenDriveSession(const Options& options, bool record);
+// Opens the drives a session stands on. Empty: what the options name (the machine's drives, a
+// demo or replayed captures); tests and the fuzzer bring a machine of their own.
+using DriveSourceOpener = std::function<DriveSourceResult(const Options&)>;
+
+SessionResult OpenDriveSession(const Options& options, bool record,
+                               const DriveSourceOpener& openSource = {});
 
 }  // namespace korvalend::cli
