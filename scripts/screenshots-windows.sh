@@ -7,6 +7,7 @@
 # the form's place on the screen and waits until the picture is taken and the file removed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/wine-session.sh
 
 scripts/install-windows-deps.sh test
 command -v import >/dev/null || {
@@ -17,26 +18,12 @@ scripts/build-windows.sh --arch x86_64 >/dev/null
 exe=$PWD/dist/windows/x86_64/Korvalend.exe
 
 work=$(mktemp -d /tmp/korvalend-shots-XXXXXX)
-xvfb_pid=
 cleanup() {
-    [[ -n "${WINEPREFIX:-}" && -d "$WINEPREFIX" ]] && "$WINESERVER" -k 2>/dev/null || true
-    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+    stop_wine_session
     rm -rf "$work"
 }
 trap cleanup EXIT
-
-export WINEPREFIX=$work/prefix WINESERVER=/usr/lib/wine/wineserver64 WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-wine=/usr/lib/wine/wine64
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
-mkdir -p "$WINEPREFIX"
-"$WINESERVER" -p
-"$wine" wineboot -i >"$work/wineboot.log" 2>&1
-# No window manager on this display: Wine manages the windows itself.
-"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+start_wine_session "$work"
 
 mkdir -p docs/screenshots "$work/shots"
 "$wine" "$exe" --demo cd-r --screenshot "$work/shots" >"$work/program.log" 2>&1 &

@@ -6,6 +6,7 @@
 # Needs the Linux build in build/ (scripts/run-tests.sh); builds its korvalend-cli when missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/wine-session.sh
 root=$PWD
 
 scripts/install-windows-deps.sh test
@@ -19,32 +20,12 @@ bin=$root/build-windows-x86_64/bin
 win_cli=$root/dist/windows/x86_64/korvalend-cli.exe
 
 work=$(mktemp -d /tmp/korvalend-windows-XXXXXX)
-xvfb_pid=
 cleanup() {
-    [[ -n "${WINEPREFIX:-}" && -d "$WINEPREFIX" ]] && "$WINESERVER" -k 2>/dev/null || true
-    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+    stop_wine_session
     rm -rf "$work"
 }
 trap cleanup EXIT
-
-# Wine: the 64-bit loader directly, a throwaway prefix, no installer dialogs, one server kept
-# alive for the whole run, and a display of its own.
-export WINEPREFIX=$work/prefix WINESERVER=/usr/lib/wine/wineserver64 WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-wine=/usr/lib/wine/wine64
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
-mkdir -p "$WINEPREFIX"
-"$WINESERVER" -p
-"$wine" wineboot -i >"$work/wineboot.log" 2>&1
-# No window manager runs on this display: Wine manages no window itself (else it waits for one at
-# every show and hide of a window), and a program that crashes ends instead of waiting in the
-# debugger.
-"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
-"$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger \
-    /t REG_SZ /d '' /f >/dev/null 2>&1
+start_wine_session "$work"
 
 passed=0
 failed=0

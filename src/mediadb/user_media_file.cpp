@@ -43,8 +43,14 @@ UserMediaLoad LoadUserMediaFileFrom(const std::string& path, UserMediaLists& lis
         }
         return load;
     }
+    load = LoadUserMediaText(content, lists);
     load.path = path;
+    return load;
+}
 
+UserMediaLoad LoadUserMediaText(std::string_view content, UserMediaLists& lists) {
+    lists.Clear();
+    UserMediaLoad load;
     Section section = Section::None;
     LineCounter counter;
     ForEachLine(content, [&](std::string_view rawLine) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "builder/dropped_line.h"
@@ -36,6 +37,8 @@ struct UserMediaLoad {
 // lines are tried as media lines of the section in force. A missing or unreadable file leaves
 // both lists empty, and so does one that is no regular file or too large (with a read error).
 UserMediaLoad LoadUserMediaFileFrom(const std::string& path, UserMediaLists& lists);
+// The same from the text of a media file already read.
+UserMediaLoad LoadUserMediaText(std::string_view content, UserMediaLists& lists);
 
 // Empties both lists and loads them from the file the setting "UserDefinedFule" names; a
 // missing or empty setting leaves them empty.

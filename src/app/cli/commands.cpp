@@ -164,13 +164,15 @@ struct Started {
 
 // Opens the drives and runs discovery: of every drive, or only of the one --drive names by its
 // device. Returns an exit code when that already failed.
-std::optional<int> StartApp(const Options& options, bool record, Started& started) {
+std::optional<int> StartApp(const Options& options, bool record,
+                            const DriveSourceOpener& openSource, Started& started) {
     // A status line on a terminal, unless the trace is written there line by line.
     if (!options.trace && TerminalStatus::StandardErrorIsTerminal()) {
         started.status = std::make_unique<TerminalStatus>(stderr);
     }
     const std::optional<std::string> onlyDrive = DriveByDevice(options);
-    SessionResult opened = OpenDriveSession(options, record, onlyDrive, started.status.get());
+    SessionResult opened =
+        OpenDriveSession(options, record, onlyDrive, started.status.get(), openSource);
     if (!opened.session) {
         Error(opened.error);
         return kExitBadFile;
@@ -236,8 +238,9 @@ std::optional<int> SelectRequestedDrive(const Options& options, Started& started
 }
 
 // Discovery, then the drive the options name made current.
-std::optional<int> StartOnRequestedDrive(const Options& options, bool record, Started& started) {
-    if (auto code = StartApp(options, record, started)) return code;
+std::optional<int> StartOnRequestedDrive(const Options& options, bool record,
+                                         const DriveSourceOpener& openSource, Started& started) {
+    if (auto code = StartApp(options, record, openSource, started)) return code;
     return SelectRequestedDrive(options, started);
 }
 
@@ -321,9 +324,9 @@ int ReportOn(Started& started, const Options& options, std::FILE* linesOut) {
 
 }  // namespace
 
-int RunList(const Options& options) {
+int RunList(const Options& options, const DriveSourceOpener& openSource) {
     Started started;
-    if (auto code = StartApp(options, false, started)) return *code;
+    if (auto code = StartApp(options, false, openSource, started)) return *code;
     const MediaCheckApp& app = *started.app;
     ExplainRefusedCommands(*started.app);
     const bool none = app.Drives().lines.empty();
@@ -358,15 +361,15 @@ int RunList(const Options& options) {
     return kExitOk;
 }
 
-int RunReport(const Options& options) {
+int RunReport(const Options& options, const DriveSourceOpener& openSource) {
     Started started;
-    if (auto code = StartOnRequestedDrive(options, false, started)) return *code;
+    if (auto code = StartOnRequestedDrive(options, false, openSource, started)) return *code;
     return ReportOn(started, options, stdout);
 }
 
-int RunCapture(const Options& options) {
+int RunCapture(const Options& options, const DriveSourceOpener& openSource) {
     Started started;
-    if (auto code = StartOnRequestedDrive(options, true, started)) return *code;
+    if (auto code = StartOnRequestedDrive(options, true, openSource, started)) return *code;
     // With the capture on standard output, the report goes to standard error.
     Options reportOptions = options;
     reportOptions.json = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/cli/cli_options.h"
+#include "app/cli/drive_session.h"
 
 namespace korvalend::cli {
 
@@ -9,9 +10,10 @@ inline constexpr int kExitFailure = 1;  // no drive, a drive that cannot be used
 inline constexpr int kExitUsage = 2;    // the command line was not understood
 inline constexpr int kExitBadFile = 3;  // a capture or parameter file that cannot be used
 
-int RunList(const Options& options);
-int RunReport(const Options& options);
-int RunCapture(const Options& options);
+// list, report and capture use the drives openSource opens (by default what the options name).
+int RunList(const Options& options, const DriveSourceOpener& openSource = {});
+int RunReport(const Options& options, const DriveSourceOpener& openSource = {});
+int RunCapture(const Options& options, const DriveSourceOpener& openSource = {});
 int RunAbout(const Options& options);
 int RunLookup(const Options& options);
 int RunBuild(const Options& options, const char* argv0);

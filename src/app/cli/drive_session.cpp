@@ -20,9 +20,10 @@ void PrintManagerMessage(const std::string& text, const std::string& caption) {
 
 SessionResult OpenDriveSession(const Options& options, bool record,
                                const std::optional<std::string>& onlyDrive,
-                               TerminalStatus* status) {
+                               TerminalStatus* status, const DriveSourceOpener& openSource) {
     DriveSourceResult opened =
-        OpenDriveSource(options.demo, options.replayFiles, PrintManagerMessage);
+        openSource ? openSource(options)
+                   : OpenDriveSource(options.demo, options.replayFiles, PrintManagerMessage);
     if (!opened.source) return {nullptr, opened.error, {}};
     auto session = std::make_unique<DriveSession>();
     session->source = std::move(opened.source);

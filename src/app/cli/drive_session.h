@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,9 +38,14 @@ struct SessionResult {
     std::vector<std::string> notes;  // replayed drives that were given another device path
 };
 
+// Opens the drives a session stands on. Empty: what the options name (the machine's drives, a
+// demo or replayed captures); tests and the fuzzer bring a machine of their own.
+using DriveSourceOpener = std::function<DriveSourceResult(const Options&)>;
+
 // `onlyDrive`: the device path or short name of the one drive to look at; `status`: where the
 // waits for a drive that is not ready are shown (none: not shown).
 SessionResult OpenDriveSession(const Options& options, bool record,
-                               const std::optional<std::string>& onlyDrive, TerminalStatus* status);
+                               const std::optional<std::string>& onlyDrive, TerminalStatus* status,
+                               const DriveSourceOpener& openSource = {});
 
 }  // namespace korvalend::cli
