@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Every test: installs what is needed, builds, runs the unit tests, the same tests once more
 # under AddressSanitizer and UndefinedBehaviorSanitizer, each fuzz harness once over its corpus,
-# the Windows build under Wine, then the drive test against the CD/DVD drives that QEMU emulates.
+# the Windows build under Wine, the drive test against the CD/DVD drives that QEMU emulates,
+# builds the Debian package and installs, runs and removes it, and checks the desktop program in
+# real windows under a window manager.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,3 +14,5 @@ scripts/test-windows.sh
 # The guest's program is linked statically from the unit-test build's objects.
 cmake --build build -j"$(nproc)" --target korvalend-cli-static
 tests/qemu/run-drive-tests.sh --cli build/bin/korvalend-cli-static
+tests/package/run-package-test.sh
+tests/x11/run-window-tests.sh

@@ -80,8 +80,9 @@ same_as_linux lookup-cd lookup cd 97:26:66 79:59:74
 same_as_linux lookup-dvd lookup dvd+ 5249434F484A504E523031
 same_as_linux unknown frobnicate
 # The example report of the README, exactly.
-sed -n '/^        Drive Type = DVD+R\/+RW$/,/^Korvalend Speed Limit = Wrt(40X),Rd(48X)$/p' README.md |
-    head -8 >"$work/readme-cd"
+# (sed stops after the first example: a reader that leaves early would break the pipe.)
+sed -n '/^        Drive Type = DVD+R\/+RW$/,/^Korvalend Speed Limit = Wrt(40X),Rd(48X)$/{p;/^Korvalend Speed/q}' \
+    README.md >"$work/readme-cd"
 if cmp -s "$work/readme-cd" "$work/report-cd.win"; then pass "report --demo prints the README's example"; else fail "report --demo prints the README's example"; fi
 
 # A capture made on Linux replays the same on Windows, and one made on Windows on Linux.
@@ -118,7 +119,7 @@ if (cd "$work/aspi" && WINEDLLOVERRIDES=$export_native KORVALEND_STANDIN_CAPTURE
     (cd "$work/aspi" && WINEDLLOVERRIDES=$export_native KORVALEND_STANDIN_CAPTURES="$work/cd-r.cap" \
         win_run "$work/aspi-report" korvalend-cli.exe report) &&
     cmp -s "$work/aspi-report" "$work/aspi-report.linux" &&
-    grep -qx ' 1-0-0-0 VARNOLD DVD+RW DRU-510A  1.0a' "$work/aspi-list"; then
+    grep -qx ' 0:  1-0-0-0 VARNOLD DVD+RW DRU-510A  1.0a' "$work/aspi-list"; then
     pass "discovery and a report through the ASPI manager equal the capture's replay"
 else
     cat "$work/aspi-list" "$work/aspi-report" "$work/aspi-report.err.txt" 2>/dev/null | head -20
@@ -127,7 +128,9 @@ fi
 # No manager library at all: silent, and no drive in this prefix.
 rm "$work/aspi/wnaspi32.dll"
 (cd "$work/aspi" && WINEDLLOVERRIDES=$export_native win_run "$work/no-aspi" korvalend-cli.exe list) || true
-if [[ "$(cat "$work/no-aspi.err.txt")" == "korvalend-cli: No drive detected !" ]]; then
+# (The lines after the first say why no drive is there and what to try.)
+if [[ "$(head -n 1 "$work/no-aspi.err.txt")" == "korvalend-cli: No drive detected !" ]] &&
+    ! grep -q "Error FS\|GetASPISupportInfo" "$work/no-aspi.err.txt"; then
     pass "without a manager library nothing is shown but the missing drive"
 else
     cat "$work/no-aspi.err.txt"

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/cli_command.h"
 #include "support/example_reports.h"
 #include "support/run_program.h"
 
@@ -12,9 +13,7 @@ namespace {
 
 using test::RunProgram;
 
-std::string Cli(const std::string& args) {
-    return "'" + std::string(KORVALEND_CLI_PATH) + "' " + args;
-}
+using test::Cli;
 
 // Captures of the usual first drive all record /dev/sr0: each drive replayed from them gets a
 // path of its own, the renaming is said, and every drive can be chosen.
@@ -30,8 +29,8 @@ TEST(CliReplay, CapturesOfTheSameDevicePathGiveDrivesOfTheirOwn) {
     const auto list = RunProgram(Cli("list " + replay));
     EXPECT_EQ(list.exitCode, 0) << list.err;
     EXPECT_EQ(list.out,
-              " 1-0-0-0 sr0  VARNOLD DVD+RW DRU-510A  1.0a\n"
-              " 1-0-0-0 sr1  VARNOLD DVD+RW DRU-510A  1.0a\n");
+              " 0:  1-0-0-0 sr0  VARNOLD DVD+RW DRU-510A  1.0a\n"
+              " 1:  1-0-0-0 sr1  VARNOLD DVD+RW DRU-510A  1.0a\n");
     EXPECT_EQ(list.err, "korvalend-cli: " + dvd + ": /dev/sr0 is taken by " + cd +
                             "; this drive is replayed as /dev/sr1\n");
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "support/cli_command.h"
 #include "support/example_reports.h"
 #include "support/run_program.h"
 
@@ -10,11 +11,7 @@ namespace {
 
 using test::RunProgram;
 
-const std::string kCli = KORVALEND_CLI_PATH;
-
-std::string Cli(const std::string& args) {
-    return "'" + kCli + "' " + args;
-}
+using test::Cli;
 
 const std::string kCdRReport = test::AsOutput(test::kCdRExampleLines);
 const std::string kDvdPlusRReport = test::AsOutput(test::kDvdPlusRExampleLines);
@@ -34,7 +31,8 @@ TEST(Cli, DemoReportsEqualTheExamples) {
 TEST(Cli, ListShowsTheDriveLine) {
     const auto list = RunProgram(Cli("list --demo"));
     EXPECT_EQ(list.exitCode, 0);
-    EXPECT_EQ(list.out, " 1-0-0-0 sr0  VARNOLD DVD+RW DRU-510A  1.0a\n");
+    // The number --drive takes, then the line as the desktop program shows it.
+    EXPECT_EQ(list.out, " 0:  1-0-0-0 sr0  VARNOLD DVD+RW DRU-510A  1.0a\n");
 }
 
 TEST(Cli, CaptureAndReplayGiveTheSameReport) {
@@ -74,10 +72,15 @@ TEST(Cli, JsonIsValid) {
 TEST(Cli, TraceWritesEveryCommandToStandardError) {
     const auto result = RunProgram(Cli("report --demo --trace"));
     EXPECT_EQ(result.out, kCdRReport);
-    EXPECT_NE(result.err.find(
-                  "trace: /dev/sr0: 12 00 00 00 60 00 00 00 00 00 00 00  in 96 -> ok, 96 bytes"),
+    EXPECT_NE(result.err.find("trace: /dev/sr0: INQUIRY                12 00 00 00 60 00 00 00 00 "
+                              "00 00 00  in 96 -> ok, 96 bytes"),
               std::string::npos)
         << result.err;
+    for (const char* name : {"TEST UNIT READY ", "MODE SENSE(10) ", "GET CONFIGURATION ",
+                             "READ TOC/PMA/ATIP ", "SET CD SPEED "}) {
+        EXPECT_NE(result.err.find(std::string("trace: /dev/sr0: ") + name), std::string::npos)
+            << name;
+    }
     EXPECT_NE(result.err.find("-> sense 053002 CANNOT READ MEDIUM - INCOMPATIBLE FORMAT"),
               std::string::npos);
 }
@@ -101,7 +104,7 @@ TEST(Cli, ErrorsHaveMessagesAndExitCodes) {
         {"explode", 2, "korvalend-cli: unknown command 'explode'"},
         {"report --demo nonsense", 2, "unexpected word 'nonsense'"},
         {"--demo=nonsense", 2, "unknown demo 'nonsense'"},
-        {"report --drive", 2, "--drive needs a list line number or a device path"},
+        {"report --drive", 2, "--drive needs a list line number, a device path or a drive letter"},
         {"report --replay", 2, "--replay needs at least one capture file"},
         {"report --replay '" + dir + "/missing.cap'", 3, dir + "/missing.cap: cannot open"},
         {"report --replay '" + dir + "/bad.cap'", 3,
@@ -111,8 +114,12 @@ TEST(Cli, ErrorsHaveMessagesAndExitCodes) {
          "No permission to open /dev/sr0: membership of the drive's group is needed"},
         {"report --replay '" + dir + "/reader.cap'", 1, "No CD or DVD writer found."},
         {"report --demo --drive 3", 2, "there is no drive 3 in the list"},
-        {"report --demo --drive /dev/sr9", 1, "no usable optical drive at /dev/sr9"},
+        {"report --demo --drive /dev/sr9", 1,
+         "There is no optical drive at /dev/sr9 (the system has /dev/sr0)."},
         {"lookup cd 97:26 0", 2, "ATIP times are written 972666 or 97:26:66"},
+        {"lookup cd 97:60:00 79:59:74", 2, "seconds below 60 and frames below 75"},
+        {"lookup cd 972675 795974", 2, "seconds below 60 and frames below 75"},
+        {"lookup cd 1972666 795974", 2, "ATIP times are written"},
         {"lookup dvd+ XYZ", 2, "a DVD identifier is up to 12 bytes"},
         {"lookup tape", 2, "lookup takes"},
         {"build", 2, "build takes one parameter file"},
@@ -211,6 +218,111 @@ TEST(Cli, UserMediaFileFromTheSettings) {
     EXPECT_TRUE(test::IsValidJson(report.out)) << report.out;
     EXPECT_NE(report.out.find("\"maker\": \"Ricoh \xC3\x84xtra\""), std::string::npos)
         << report.out;
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace korvalend
+
+namespace korvalend {
+namespace {
+
+TEST(Cli, HelpForEachCommand) {
+    for (const char* command :
+         {"list", "report", "capture", "about", "lookup", "user-file", "build", "help"}) {
+        SCOPED_TRACE(command);
+        const auto viaHelp = RunProgram(Cli(std::string("help ") + command));
+        EXPECT_EQ(viaHelp.exitCode, 0) << viaHelp.err;
+        EXPECT_EQ(viaHelp.out.rfind(std::string("Usage: korvalend-cli ") + command, 0), 0u)
+            << viaHelp.out;
+        // COMMAND --help says the same, whatever else stands on the line.
+        const auto viaOption = RunProgram(Cli(std::string(command) + " --help --json"));
+        EXPECT_EQ(viaOption.exitCode, 0);
+        EXPECT_EQ(viaOption.out, viaHelp.out);
+    }
+    const auto report = RunProgram(Cli("report --help"));
+    EXPECT_NE(report.out.find("--drive N|/dev/srN|srN"), std::string::npos);
+    EXPECT_EQ(report.out.find("--output"), std::string::npos);  // report does not take it
+    const auto all = RunProgram(Cli("--help"));
+    EXPECT_NE(all.out.find("Exit codes: 0 done"), std::string::npos);
+}
+
+TEST(Cli, WordsAndOptionsACommandDoesNotTake) {
+    struct Case {
+        const char* args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"explode",
+         "unknown command 'explode' (expected list, report, capture, about, lookup, "
+         "user-file, build or help)"},
+        {"help explode", "unknown command 'explode' (expected list, report"},
+        {"report --output out.txt --demo",
+         "report does not take --output (see korvalend-cli "
+         "help report)"},
+        {"capture --json --demo", "capture does not take --json"},
+        {"list --drive 0 --demo", "list does not take --drive"},
+        {"about --trace", "about does not take --trace"},
+        {"lookup --demo cd 972666 795974", "lookup does not take --demo"},
+        {"user-file remove --json", "user-file does not take --json"},
+        {"build p.txt --trace", "build does not take --trace"},
+        {"list --frobnicate",
+         "unknown option '--frobnicate' (list takes --all, --json, --trace, "
+         "--replay, --demo"},
+        {"report now --demo", "unexpected word 'now': report takes no words, only options"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const auto result = RunProgram(Cli(c.args));
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_TRUE(result.out.empty());
+    }
+}
+
+TEST(Cli, JsonValuesHaveNoPadding) {
+    const auto report = RunProgram(Cli("report --json --demo"));
+    EXPECT_NE(report.out.find("\"discTypeName\": \"CDR (A+)\","), std::string::npos) << report.out;
+    EXPECT_NE(report.out.find("\"vendor\": \"VARNOLD\","), std::string::npos);
+    EXPECT_NE(report.out.find("\"driveTypeName\": \"DVD+R/+RW\","), std::string::npos);
+    // The report's own lines keep their exact columns.
+    EXPECT_NE(report.out.find("\"         Disc Type = CDR (A+)             \""), std::string::npos);
+    const auto list = RunProgram(Cli("list --json --demo"));
+    EXPECT_NE(list.out.find("\"number\": 0,"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("\"product\": \"DVD+RW DRU-510A\","), std::string::npos);
+}
+
+TEST(Cli, LookupHasOneRuleForAnUnknownMaker) {
+    for (const char* args :
+         {"lookup cd 00:00:00 00:00:00", "lookup dvd+ 414243", "lookup dvd- 414243"}) {
+        SCOPED_TRACE(args);
+        const auto text = RunProgram(Cli(args));
+        EXPECT_EQ(text.exitCode, 1);
+        EXPECT_EQ(text.out, "Manufacturer Maybe = Unknown Manufacturer\n");
+        const auto json = RunProgram(Cli(std::string(args) + " --json"));
+        EXPECT_EQ(json.exitCode, 1);
+        EXPECT_EQ(json.out,
+                  "{\n  \"maker\": null,\n  \"line\": \"Manufacturer Maybe = Unknown "
+                  "Manufacturer\"\n}\n");
+    }
+    const auto known = RunProgram(Cli("lookup --json cd 972666 795974"));
+    EXPECT_EQ(known.exitCode, 0);
+    EXPECT_NE(known.out.find("\"maker\": \"CMC Magnetics Corporation\""), std::string::npos);
+}
+
+TEST(Cli, VersionIsValidUtf8WhateverTheBlockHolds) {
+    const std::string dir = test::MakeTempDir();
+    test::WriteFile(dir + "/params.txt",
+                    "[PROPERTY]\nNAME=Pr\xFC"
+                    "fger\x01\xE4t\n");
+    ASSERT_EQ(
+        RunProgram(Cli("build '" + dir + "/params.txt' --output '" + dir + "/copy'")).exitCode, 0);
+    const auto version = RunProgram("'" + dir + "/copy' --version");
+    EXPECT_EQ(version.exitCode, 0);
+    // Windows-1252 bytes are shown as their characters; a control character as U+FFFD.
+    EXPECT_EQ(version.out,
+              "Pr\xC3\xBC"
+              "fger\xEF\xBF\xBD\xC3\xA4t v3.1.4\n");
     std::filesystem::remove_all(dir);
 }
 

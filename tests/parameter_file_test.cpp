@@ -215,6 +215,24 @@ TEST_F(ApplyParametersTest, MalformedDvdLineAfter500RecordsIsNotExamined) {
     EXPECT_EQ(FieldText(DvdRow(499).makerText), "D499");
 }
 
+TEST_F(ApplyParametersTest, DroppedMediaLinesAreListedWithTheirFileLines) {
+    std::string text = "[CD]\n972660_795974=Kept\n\nno media line\n" + std::string(3000, 'x') +
+                       "\n[DVD]\nZZ=short\n[PROPERTY]\nNAME=not a media line\n[CD]\n";
+    for (int i = 0; i < 501; ++i) text += "972660_795974=M\n";
+    const auto outcome = Apply(text);
+    ASSERT_EQ(outcome.status, ApplyOutcome::Status::Applied);
+    // Blank lines and key sections drop nothing; a long line counts once per piece read.
+    const std::vector<DroppedLine> expected{{4, DropReason::NotCdLine},
+                                            {5, DropReason::NotCdLine},
+                                            {5, DropReason::NotCdLine},
+                                            {7, DropReason::NotDvdLine},
+                                            {511, DropReason::TableFull}};
+    EXPECT_EQ(outcome.dropped, expected);
+    EXPECT_EQ(DroppedLineNote("p.txt", expected[0]),
+              "p.txt:4: CD media line dropped: not LEADIN_LEADOUT=MAKER (such as "
+              "972660_795974=Sample Maker)");
+}
+
 TEST_F(ApplyParametersTest, OnlyDvdSectionChangesOnlyTheDvdTable) {
     prototype_[kBefore + kModeCharacterOffset] = '1';  // a builder copy
     image_ = prototype_;

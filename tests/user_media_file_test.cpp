@@ -83,6 +83,23 @@ TEST_F(UserMediaFileTest, BadHexadecimalPairStopsTheLoadKeepingEarlierRecords) {
     EXPECT_EQ(lists_.dvdList.size(), 9u);
 }
 
+TEST_F(UserMediaFileTest, DroppedLinesAreListedAndTheLoadGoesOn) {
+    const std::string path = MediaFile(
+        "dropped nowhere: before a header\n[CD]\n\n972660_795974=A\nbad cd\n[DVD]\n"
+        "4D43432030303300ABCDEF12 Maker\n" +
+        std::string(kDvdLine) + "\n[CD]\n[other]\n4D4343203030330XABCDEF12=x\n[DVD]\n" +
+        "4D4343203030330XABCDEF12=Bad\n");
+    const auto load = LoadUserMediaFileFrom(path, lists_);
+    EXPECT_EQ(load.path, path);
+    EXPECT_EQ(load.dropped, (std::vector<DroppedLine>{{5, DropReason::NotCdLine},
+                                                      {7, DropReason::NotDvdLine},
+                                                      {10, DropReason::NotCdLine},
+                                                      {11, DropReason::NotCdLine}}));
+    EXPECT_EQ(load.conversionLine, 13u);
+    EXPECT_EQ(lists_.cdList.size(), 1u);
+    EXPECT_EQ(lists_.dvdList.size(), 1u);
+}
+
 TEST_F(UserMediaFileTest, MissingFileGivesEmptyLists) {
     lists_.cdList.resize(3);
     LoadUserMediaFileFrom((dir_ / "none.txt").string(), lists_);

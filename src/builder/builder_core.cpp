@@ -124,6 +124,7 @@ BuildOutcome BuildFromParameterFile(const std::string& parameterPath,
         case ApplyOutcome::Status::ConversionError: {
             BuildOutcome outcome = Outcome(BuildStatus::ConversionError, applied.errorMessage);
             outcome.detail = parameterPath + ":" + std::to_string(applied.errorLine);
+            outcome.dropped = applied.dropped;
             return outcome;
         }
     }
@@ -131,9 +132,12 @@ BuildOutcome BuildFromParameterFile(const std::string& parameterPath,
     if (!WriteOutputFile(outputPath, prototype.bytes, prototype.permissions, &reason)) {
         BuildOutcome outcome = Outcome(BuildStatus::OutputNotWritable, kOutputNotWritable);
         outcome.detail = reason;
+        outcome.dropped = applied.dropped;
         return outcome;
     }
-    return Outcome(BuildStatus::Created, kFileCreated, MessageCaption::Information);
+    BuildOutcome created = Outcome(BuildStatus::Created, kFileCreated, MessageCaption::Information);
+    created.dropped = applied.dropped;
+    return created;
 }
 
 }  // namespace korvalend

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "builder/dropped_line.h"
 #include "sysinfo/regular_file.h"
 
 namespace korvalend {
@@ -61,6 +62,8 @@ struct BuildOutcome {
     // the parameter file's name when there is none, and for a conversion error the parameter
     // file and line ("params.txt:12").
     std::string detail;
+    // Media lines left out of the tables (the build went on past them).
+    std::vector<DroppedLine> dropped;
 
     bool Succeeded() const { return status == BuildStatus::Created; }
 };

@@ -88,7 +88,8 @@ class ParameterInterpreter {
     explicit ParameterInterpreter(BlockBytes& block) : block_(block) {}
 
     // Gives false when a conversion error ends the interpretation.
-    bool HandleLine(std::string_view rawLine) {
+    bool HandleLine(std::string_view rawLine, std::size_t fileLine) {
+        fileLine_ = fileLine;
         const std::string_view line = TrimText(rawLine);
         if (const auto header = HeaderSection(line)) {
             EnterSection(*header);
@@ -121,6 +122,7 @@ class ParameterInterpreter {
     }
 
     const std::string& ErrorMessage() const { return errorMessage_; }
+    std::vector<DroppedLine>& Dropped() { return dropped_; }
 
   private:
     void EnterSection(Section next) {
@@ -154,18 +156,30 @@ class ParameterInterpreter {
         }
     }
 
+    void Drop(std::string_view line, DropReason reason) {
+        if (!line.empty()) dropped_.push_back({fileLine_, reason});
+    }
+
     bool HandleCdLine(std::string_view line) {
-        if (recordIndex_ >= kMediaTableRecords) return true;
+        if (recordIndex_ >= kMediaTableRecords) {
+            Drop(line, DropReason::TableFull);
+            return true;
+        }
         if (const auto record = ParseCdMediaLine(line)) {
             WriteRecord(block_, block_field::kCdTable.offset + recordIndex_ * kCdMediaRecordSize,
                         record->ToBytes());
             ++recordIndex_;
+        } else {
+            Drop(line, DropReason::NotCdLine);
         }
         return true;
     }
 
     bool HandleDvdLine(std::string_view line) {
-        if (recordIndex_ >= kMediaTableRecords) return true;
+        if (recordIndex_ >= kMediaTableRecords) {
+            Drop(line, DropReason::TableFull);
+            return true;
+        }
         const DvdLineParse parsed = ParseDvdMediaLine(line);
         switch (parsed.outcome) {
             case DvdLineParse::Outcome::Accepted:
@@ -175,6 +189,7 @@ class ParameterInterpreter {
                 ++recordIndex_;
                 return true;
             case DvdLineParse::Outcome::Rejected:
+                Drop(line, DropReason::NotDvdLine);
                 return true;
             case DvdLineParse::Outcome::ConversionError:
                 errorMessage_ = parsed.errorMessage;
@@ -188,6 +203,8 @@ class ParameterInterpreter {
     std::string remark_;
     std::size_t recordIndex_ = 0;
     std::string errorMessage_;
+    std::size_t fileLine_ = 0;
+    std::vector<DroppedLine> dropped_;
 };
 
 }  // namespace
@@ -221,18 +238,19 @@ ApplyOutcome ApplyParameters(const std::vector<std::string>& lines, std::span<st
     auto block = std::make_unique<BlockBytes>();
     std::copy(imageBlock.begin(), imageBlock.end(), block->begin());
     ParameterInterpreter interpreter(*block);
-    std::size_t fileLine = 1;
+    LineCounter counter;
     for (const auto& line : lines) {
-        if (!interpreter.HandleLine(line)) {
+        const std::size_t fileLine = counter.Next(line);
+        if (!interpreter.HandleLine(line, fileLine)) {
             outcome.status = ApplyOutcome::Status::ConversionError;
             outcome.errorMessage = interpreter.ErrorMessage();
             outcome.errorLine = fileLine;
+            outcome.dropped = std::move(interpreter.Dropped());
             return outcome;
         }
-        // A line longer than a read arrives in pieces; only a piece with its line end ends it.
-        if (!line.empty() && line.back() == '\n') ++fileLine;
     }
     interpreter.Finish();
+    outcome.dropped = std::move(interpreter.Dropped());
     std::copy(block->begin(), block->end(), imageBlock.begin());
     outcome.status = ApplyOutcome::Status::Applied;
     outcome.blockOffset = blockOffset;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "builder/dropped_line.h"
 #include "sysinfo/regular_file.h"
 
 namespace korvalend {
@@ -30,6 +31,9 @@ struct ApplyOutcome {
     std::string errorMessage;     // the conversion error's text
     std::size_t errorLine = 0;    // the file line it stands on, counted from 1
     std::size_t blockOffset = 0;  // where the block starts in the image, when Applied
+    // Non-empty [CD] and [DVD] lines that were left out: rejected by their parser, or beyond the
+    // 500 records of a table.
+    std::vector<DroppedLine> dropped;
 };
 
 // Finds the configuration block in the executable image by `marker` and writes the parameter

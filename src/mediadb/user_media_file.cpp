@@ -43,28 +43,39 @@ UserMediaLoad LoadUserMediaFileFrom(const std::string& path, UserMediaLists& lis
         }
         return load;
     }
-    return LoadUserMediaText(content, lists);
+    load = LoadUserMediaText(content, lists);
+    load.path = path;
+    return load;
 }
 
 UserMediaLoad LoadUserMediaText(std::string_view content, UserMediaLists& lists) {
     lists.Clear();
     UserMediaLoad load;
     Section section = Section::None;
+    LineCounter counter;
     ForEachLine(content, [&](std::string_view rawLine) {
+        const std::size_t number = counter.Next(rawLine);
         const std::string_view line = TrimText(rawLine);
         if (EqualNoCase(line, "[CD]")) {
             section = Section::Cd;
         } else if (EqualNoCase(line, "[DVD]")) {
             section = Section::Dvd;
         } else if (section == Section::Cd) {
-            if (auto record = ParseCdMediaLine(line)) lists.cdList.push_back(*record);
+            if (auto record = ParseCdMediaLine(line)) {
+                lists.cdList.push_back(*record);
+            } else if (!line.empty()) {
+                load.dropped.push_back({number, DropReason::NotCdLine});
+            }
         } else if (section == Section::Dvd) {
             DvdLineParse parsed = ParseDvdMediaLine(line);
             if (parsed.outcome == DvdLineParse::Outcome::Accepted) {
                 lists.dvdList.push_back(parsed.record);
             } else if (parsed.outcome == DvdLineParse::Outcome::ConversionError) {
                 load.conversionError = std::move(parsed.errorMessage);
+                load.conversionLine = number;
                 return false;
+            } else if (!line.empty()) {
+                load.dropped.push_back({number, DropReason::NotDvdLine});
             }
         }
         return true;

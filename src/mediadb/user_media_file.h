@@ -3,7 +3,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "builder/dropped_line.h"
 #include "mediadb/user_media_lists.h"
 #include "sysinfo/regular_file.h"
 
@@ -21,9 +23,13 @@ inline constexpr FileKind kUserMediaFile{"user-defined media file", std::uintmax
 // the caller to show.
 struct UserMediaLoad {
     std::optional<std::string> conversionError;
+    std::size_t conversionLine = 0;  // the file line of the conversion error, counted from 1
     // The file is there but is no regular file (a directory, FIFO or device) or is larger than
     // its limit: it was not read, and this names it and says why.
     std::optional<std::string> readError;
+    std::string path;  // the file read, when one was
+    // Non-empty media lines that no parser accepted, in file order; the load went on past them.
+    std::vector<DroppedLine> dropped;
 };
 
 // Empties both lists and fills them from the media file at `path`: lines after a "[CD]" header

@@ -5,6 +5,7 @@
 
 int RunMainWindowTests(int argc, char** argv);
 int RunDialogTests(int argc, char** argv);
+int RunSkinFrameTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -13,5 +14,6 @@ int main(int argc, char** argv) {
     int failures = 0;
     failures += RunMainWindowTests(argc, argv);
     failures += RunDialogTests(argc, argv);
+    failures += RunSkinFrameTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }

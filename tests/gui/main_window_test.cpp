@@ -22,6 +22,7 @@
 #include "app/gui/frm_main.h"
 #include "app/gui/image_button.h"
 #include "app/gui/skin.h"
+#include "app/gui/skin_frame.h"
 #include "builder/configuration_block.h"
 #include "device/sim/capture.h"
 #include "gui_test_support.h"
@@ -466,6 +467,22 @@ class MainWindowTest final : public QObject {
         }
         QCOMPARE(StoredDword("Width"), std::optional<std::uint32_t>(kDesignWidth));
         QCOMPARE(StoredDword("Height"), std::optional<std::uint32_t>(kDesignHeight));
+    }
+
+    void helpAndVersionNeedNoDisplay() {
+        // The X11 platform with no display to reach: Qt would end the program at start.
+        const QStringList noDisplay{"QT_QPA_PLATFORM=xcb", "DISPLAY=", "WAYLAND_DISPLAY="};
+        for (const char* program : {KORVALEND_GUI_PATH, KORVALEND_BUILDER_COPY}) {
+            int exitCode = -1;
+            const std::string version = RunProgram(program, {"--version"}, exitCode, noDisplay);
+            QCOMPARE(exitCode, 0);
+            QCOMPARE(QString::fromStdString(version),
+                     QString::fromStdString(VersionText(RunningConfigurationBlock()) + "\n"));
+            const std::string help =
+                RunProgram(program, {"-platform", "xcb", "--help"}, exitCode, noDisplay);
+            QCOMPARE(exitCode, 0);
+            QVERIFY(QString::fromStdString(help).startsWith("Usage: korvalend"));
+        }
     }
 
     void builderCopyStartsAsTheBuilder() {

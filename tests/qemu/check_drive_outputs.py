@@ -217,8 +217,9 @@ def check_setup(r, setup, out_dir, cli, expected_dir, update):
                 f"listed {listed}, sysfs {sysfs_address}")
         want_bus = "usb" if facts["attach"] == "usb" else "other"
         r.check(setup, f"bus kind is {want_bus}", drive.get("bus") == want_bus, drive.get("bus"))
-        r.check(setup, 'drive type 2 "DVD-ROM  "',
-                drive.get("driveType") == 2 and drive.get("driveTypeName") == "DVD-ROM  ",
+        # JSON values come without the report's padding.
+        r.check(setup, 'drive type 2 "DVD-ROM"',
+                drive.get("driveType") == 2 and drive.get("driveTypeName") == "DVD-ROM",
                 f'{drive.get("driveType")} {drive.get("driveTypeName")!r}')
         r.check(setup, "the drive cannot write CD-R", drive.get("cdrWriter") is False)
         r.check(setup, "the drive is not listed as a writer", drive.get("writer") is False)
@@ -281,7 +282,9 @@ def check_setup(r, setup, out_dir, cli, expected_dir, update):
             any(bytes(e.data[8:16]).rstrip() == b"QEMU" for e in inquiries))
     # ATAPI gives 36 bytes of INQUIRY and SG_IO reports no residue, so the short answer counts
     # as the 96 bytes asked for; QEMU's SCSI drives fill the answer to the length asked.
-    traced_inquiry = [l for l in trace if l.startswith("trace: /dev/sr0: " + INQUIRY)]
+    # Each trace line names its command before the bytes.
+    traced_inquiry = [l for l in trace
+                      if re.match(r"trace: /dev/sr0: INQUIRY +" + INQUIRY + " ", l)]
     r.check(setup, "INQUIRY of 96 bytes is traced as 96 bytes moved",
             bool(traced_inquiry) and all("-> ok, 96 bytes" in l for l in traced_inquiry),
             traced_inquiry[0] if traced_inquiry else "not traced")

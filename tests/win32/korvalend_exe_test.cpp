@@ -39,6 +39,17 @@ std::vector<std::string> CliLines(const std::vector<std::string>& args) {
     return out ? SplitLines(*out) : std::vector<std::string>{"korvalend-cli.exe did not run"};
 }
 
+// The drive list's lines as korvalend-cli.exe lists them, without the number it puts in front of
+// each (" 0: "), which is the command line's own.
+std::vector<std::string> CliListLines(const std::string& demo) {
+    std::vector<std::string> lines = CliLines({"list", "--demo", demo});
+    for (std::string& line : lines) {
+        const auto colon = line.find(": ");
+        if (colon != std::string::npos && colon <= 3) line.erase(0, colon + 2);
+    }
+    return lines;
+}
+
 std::vector<std::string> ReportLines(HWND main) {
     return SplitLines(ControlText(main, main_ids::kMemTranslator));
 }
@@ -107,7 +118,7 @@ TEST_F(KorvalendExeTest, MainWindowShowsTheBlockTextsAndTheDemoDrive) {
     EXPECT_TRUE(IsWindowVisible(Control(main, main_ids::kCmdAddUserFile)));
 
     HWND drives = Control(main, main_ids::kCboDrives);
-    const std::vector<std::string> listed = CliLines({"list", "--demo", "cd-r"});
+    const std::vector<std::string> listed = CliListLines("cd-r");
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_NE(listed[0].find("VARNOLD DVD+RW DRU-510A  1.0a"), std::string::npos);
     EXPECT_EQ(ComboItems(drives), listed);
@@ -135,8 +146,7 @@ TEST_F(KorvalendExeTest, EveryDemosReportAndDriveLineAreTheCliOnes) {
         RunningProgram program(Exe(), {"--demo", demo});
         HWND main = program.WaitForWindow(kMainFormClass);
         ASSERT_TRUE(main);
-        EXPECT_EQ(ComboItems(Control(main, main_ids::kCboDrives)),
-                  CliLines({"list", "--demo", demo}));
+        EXPECT_EQ(ComboItems(Control(main, main_ids::kCboDrives)), CliListLines(demo));
         const std::vector<std::string> cli = CliLines({"report", "--demo", demo});
         ASSERT_GE(cli.size(), 2u);
         Click(Control(main, main_ids::kCmdRefresh));

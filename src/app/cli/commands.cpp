@@ -1,11 +1,5 @@
 #include "app/cli/commands.h"
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,9 +9,12 @@
 
 #include "app/cli/drive_session.h"
 #include "app/cli/json_writer.h"
+#include "app/cli/terminal_status.h"
 #include "app/core/about_text.h"
+#include "app/core/drive_filter.h"
 #include "app/core/drive_list.h"
 #include "app/core/media_check_app.h"
+#include "app/core/no_drive_help.h"
 #include "app/core/offline_lookup.h"
 #include "app/core/text_encoding.h"
 #include "builder/builder_core.h"
@@ -27,14 +24,6 @@
 
 namespace korvalend::cli {
 namespace {
-
-bool IsTerminal(std::FILE* stream) {
-#ifdef _WIN32
-    return _isatty(_fileno(stream)) != 0;
-#else
-    return isatty(fileno(stream)) != 0;
-#endif
-}
 
 void PrintLine(std::FILE* out, const std::string& bytes) {
     const std::string text = DisplayText(bytes);
@@ -46,17 +35,48 @@ void Error(const std::string& message) {
     std::fprintf(stderr, "korvalend-cli: %s\n", DisplayText(message).c_str());
 }
 
-// Report lines go to out as they are made; the waiting line only to a terminal.
+// The media lines a file lost, named on standard error; a long run of them is cut short.
+void NoteDroppedLines(const std::string& file, const std::vector<DroppedLine>& dropped) {
+    constexpr std::size_t kShown = 20;
+    for (std::size_t i = 0; i < dropped.size() && i < kShown; ++i) {
+        Error(DroppedLineNote(file, dropped[i]));
+    }
+    if (dropped.size() > kShown) {
+        Error(file + ": " + std::to_string(dropped.size() - kShown) + " more media lines dropped");
+    }
+}
+
+// What loading the user-defined media file left out, a conversion error that ended it, and a
+// file that could not be read at all.
+void NoteUserFileLoad(const UserMediaLoad& load) {
+    if (load.readError) Error(*load.readError);
+    NoteDroppedLines(load.path, load.dropped);
+    if (load.conversionError) {
+        Error(load.path + ":" + std::to_string(load.conversionLine) + ": " + *load.conversionError +
+              " (the file is read up to this line)");
+    }
+}
+
+// A value of the report or the drive list without the blanks that pad it to its column.
+std::string Trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+// Report lines go to out as they are made; the waiting line only to a terminal, as a status
+// line that is wiped before the report.
 class StreamSink final : public ReportSink {
   public:
-    explicit StreamSink(std::FILE* out) : out_(out) {}
+    StreamSink(std::FILE* out, TerminalStatus* status) : out_(out), status_(status) {}
     void Clear() override { ++clears_; }
     void AddLine(const std::string& line) override {
         lines_.push_back(line);
         if (clears_ < 2) {
-            if (IsTerminal(stderr)) std::fprintf(stderr, "%s\r", line.c_str());
+            if (status_) status_->Show(line);
             return;
         }
+        if (status_) status_->Clear();
         if (out_) PrintLine(out_, line);
     }
     void Flush() override { std::fflush(stderr); }
@@ -67,6 +87,7 @@ class StreamSink final : public ReportSink {
 
   private:
     std::FILE* out_;
+    TerminalStatus* status_;
     int clears_ = 0;
     std::vector<std::string> lines_;
 };
@@ -75,8 +96,10 @@ const char* BusName(std::uint32_t bus) {
     return bus == kBusUsb ? "usb" : bus == kBus1394 ? "ieee1394" : "other";
 }
 
-void WriteDriveJson(JsonWriter& json, std::string_view key, const DriveRecord& r) {
+void WriteDriveJson(JsonWriter& json, std::string_view key, const DriveRecord& r,
+                    std::optional<std::size_t> number = std::nullopt) {
     json.BeginObject(key);
+    if (number) json.Integer("number", static_cast<std::int64_t>(*number));
     json.String("device", r.rootPath.data());
     json.String("name", DeviceShortName(r));
     json.BeginObject("address");
@@ -86,35 +109,70 @@ void WriteDriveJson(JsonWriter& json, std::string_view key, const DriveRecord& r
     json.Integer("lun", r.lun);
     json.EndObject();
     json.String("bus", BusName(r.busType));
-    json.String("vendor", r.vendor.data());
-    json.String("product", r.product.data());
-    json.String("revision", r.revision.data());
+    json.String("vendor", Trimmed(r.vendor.data()));
+    json.String("product", Trimmed(r.product.data()));
+    json.String("revision", Trimmed(r.revision.data()));
     json.Integer("driveType", r.driveType);
-    json.String("driveTypeName", r.driveTypeName ? r.driveTypeName : "");
+    json.String("driveTypeName", Trimmed(r.driveTypeName ? r.driveTypeName : ""));
     json.Bool("cdrWriter", r.cdrWriter);
     json.Bool("writer", IsListedWriter(r));
     json.String("line", FormatDriveLine(r));
     json.EndObject();
 }
 
-// Why no drive could be used: the drives the system has but the program may not open.
-void ExplainUnopenedDrives(DevicePlatform& platform) {
-    for (const std::string& root : platform.EnumerateOpticalDrives()) {
-        OpenResult opened = platform.Open(root);
-        if (!opened.connection && !opened.message.empty()) Error(opened.message);
-    }
+// Why no drive is used, as a JSON document: an empty drive list, the reason and what to try.
+void WriteNoDriveJson(const std::string& reason, const std::vector<std::string>& details) {
+    JsonWriter json;
+    json.BeginObject();
+    json.BeginArray("drives");
+    json.EndArray();
+    json.String("reason", reason);
+    json.BeginArray("details");
+    for (const std::string& line : details) json.String({}, line);
+    json.EndArray();
+    json.EndObject();
+    std::fputs(json.Text().c_str(), stdout);
+}
+
+// Says that no drive can be used, why, and what to try; on standard error, and as a JSON
+// document when asked for one.
+int NoDrive(const Options& options, const std::string& reason,
+            const std::vector<std::string>& details) {
+    Error(reason);
+    for (const std::string& line : details) Error(line);
+    if (options.json) WriteNoDriveJson(reason, details);
+    return kExitFailure;
+}
+
+bool IsNumber(const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos &&
+           text.size() < 6;
+}
+
+// The device --drive names, when it names one rather than a line of the list.
+std::optional<std::string> DriveByDevice(const Options& options) {
+    if (options.drive && !IsNumber(*options.drive)) return options.drive;
+    return std::nullopt;
 }
 
 struct Started {
+    std::unique_ptr<TerminalStatus> status;
     std::unique_ptr<DriveSession> session;
     std::unique_ptr<MediaCheckApp> app;
-    StartupStatus status = StartupStatus::NoDevice;
+    StartupStatus startup = StartupStatus::NoDevice;
 };
 
-// Opens the drives and runs discovery. Returns an exit code when that already failed.
-std::optional<int> StartApp(const Options& options, bool record, bool listAll,
+// Opens the drives and runs discovery: of every drive, or only of the one --drive names by its
+// device. Returns an exit code when that already failed.
+std::optional<int> StartApp(const Options& options, bool record,
                             const DriveSourceOpener& openSource, Started& started) {
-    SessionResult opened = OpenDriveSession(options, record, openSource);
+    // A status line on a terminal, unless the trace is written there line by line.
+    if (!options.trace && TerminalStatus::StandardErrorIsTerminal()) {
+        started.status = std::make_unique<TerminalStatus>(stderr);
+    }
+    const std::optional<std::string> onlyDrive = DriveByDevice(options);
+    SessionResult opened =
+        OpenDriveSession(options, record, onlyDrive, started.status.get(), openSource);
     if (!opened.session) {
         Error(opened.error);
         return kExitBadFile;
@@ -122,33 +180,21 @@ std::optional<int> StartApp(const Options& options, bool record, bool listAll,
     for (const std::string& note : opened.notes) Error(note);
     started.session = std::move(opened.session);
     started.app = std::make_unique<MediaCheckApp>(*started.session->top, *started.session->clock,
-                                                  RunningConfigurationBlock(), listAll);
-    started.status = started.app->Start();
-    const UserMediaLoad userFile = started.app->LoadUserMediaFile();
-    if (userFile.readError) Error(*userFile.readError);
-    if (started.status == StartupStatus::NoDevice) {
+                                                  RunningConfigurationBlock(),
+                                                  options.allDrives || onlyDrive.has_value());
+    started.startup = started.app->Start();
+    if (started.status) started.status->Clear();
+    NoteUserFileLoad(started.app->LoadUserMediaFile());
+    if (started.startup == StartupStatus::NoDevice) {
         Error(kNoDeviceMessage);
         return kExitFailure;
     }
-    if (started.status == StartupStatus::NoDrive) {
-        Error(kNoDriveMessage);
-        ExplainUnopenedDrives(*started.session->base);
-        return kExitFailure;
+    if (started.startup == StartupStatus::NoDrive) {
+        return NoDrive(
+            options, kNoDriveMessage,
+            ExplainNoDrive(*started.session->base, onlyDrive, !started.session->simulated));
     }
     return std::nullopt;
-}
-
-// "E", "e:", "E:\" name the drive whose root is the drive letter E.
-bool NamesDriveLetter(const std::string& wanted, const DriveRecord& record) {
-    if (!HasDriveLetterRoot(record) || wanted.empty() || wanted.size() > 3) return false;
-    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-    if (upper(wanted[0]) != upper(record.rootPath[0])) return false;
-    return wanted.size() == 1 || (wanted[1] == ':' && (wanted.size() == 2 || wanted[2] == '\\'));
-}
-
-bool IsNumber(const std::string& text) {
-    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos &&
-           text.size() < 6;
 }
 
 // Makes the drive the options name current. Returns an exit code on failure.
@@ -163,28 +209,25 @@ std::optional<int> SelectRequestedDrive(const Options& options, Started& started
             return kExitUsage;
         }
     } else if (options.drive) {
-        std::error_code ec;
-        std::string wanted = *options.drive;
-        const auto canonical = std::filesystem::canonical(wanted, ec);
-        if (!ec && !started.session->simulated) wanted = canonical.string();
+        // Discovery met only the drives the name matches (all of them where a manager library
+        // carries the drives): the first one that matches is the one.
         line = -1;
-        for (std::size_t i = 0; i < app.Drives().lines.size(); ++i) {
+        for (std::size_t i = 0; i < app.Drives().lines.size() && line < 0; ++i) {
             const DriveRecord* r =
                 app.Device()->GetDriveRecord(static_cast<unsigned>(app.Drives().driveMap[i]));
-            if (r && (wanted == r->rootPath.data() || *options.drive == r->rootPath.data() ||
-                      NamesDriveLetter(*options.drive, *r))) {
+            if (r &&
+                DriveNameMatches(r->rootPath.data(), *options.drive, !started.session->simulated)) {
                 line = static_cast<int>(i);
             }
         }
         if (line < 0) {
-            Error("no usable optical drive at " + *options.drive);
-            ExplainUnopenedDrives(*started.session->base);
+            Error("there is no drive " + *options.drive +
+                  " in the list (see korvalend-cli list --all)");
             return kExitFailure;
         }
-    } else if (started.status == StartupStatus::NoListedDrive) {
-        Error(std::string(kNoWriterMessage) +
-              " Use --all to see every optical drive, and --drive to choose one.");
-        return kExitFailure;
+    } else if (started.startup == StartupStatus::NoListedDrive) {
+        return NoDrive(options, kNoWriterMessage,
+                       {"Use --all to see every optical drive, and --drive to choose one."});
     }
     if (!app.SelectLine(line)) {
         const OpenFailure& failure = app.Device()->LastOpenFailure();
@@ -194,14 +237,10 @@ std::optional<int> SelectRequestedDrive(const Options& options, Started& started
     return std::nullopt;
 }
 
-// Discovery, then the drive the options name made current. A drive named by its path may be
-// any optical drive, so the list then holds them all.
+// Discovery, then the drive the options name made current.
 std::optional<int> StartOnRequestedDrive(const Options& options, bool record,
                                          const DriveSourceOpener& openSource, Started& started) {
-    const bool byPath = options.drive && !IsNumber(*options.drive);
-    if (auto code = StartApp(options, record, options.allDrives || byPath, openSource, started)) {
-        return code;
-    }
+    if (auto code = StartApp(options, record, openSource, started)) return code;
     return SelectRequestedDrive(options, started);
 }
 
@@ -218,7 +257,7 @@ void WriteReportJson(const DriveRecord* record, const ReportFacts& facts,
     for (const std::string& line : lines) json.String({}, line);
     json.EndArray();
     json.Integer("discType", facts.discType);
-    json.String("discTypeName", DiscTypeName(facts.discType));
+    json.String("discTypeName", Trimmed(DiscTypeName(facts.discType)));
     json.String("family", facts.isCd ? "cd" : facts.isDvd ? "dvd" : "none");
     if (facts.isCd) {
         json.BeginObject("atip");
@@ -275,7 +314,7 @@ void ExplainRefusedCommands(MediaCheckApp& app) {
 }
 
 int ReportOn(Started& started, const Options& options, std::FILE* linesOut) {
-    StreamSink sink(options.json ? nullptr : linesOut);
+    StreamSink sink(options.json ? nullptr : linesOut, started.status.get());
     const ReportFacts facts = started.app->Query(sink);
     ExplainRefusedCommands(*started.app);
     if (options.json) WriteReportJson(started.app->SelectedRecord(), facts, sink.ReportLines());
@@ -287,9 +326,12 @@ int ReportOn(Started& started, const Options& options, std::FILE* linesOut) {
 
 int RunList(const Options& options, const DriveSourceOpener& openSource) {
     Started started;
-    if (auto code = StartApp(options, false, options.allDrives, openSource, started)) return *code;
+    if (auto code = StartApp(options, false, openSource, started)) return *code;
     const MediaCheckApp& app = *started.app;
     ExplainRefusedCommands(*started.app);
+    const bool none = app.Drives().lines.empty();
+    const std::string noWriter = std::string(kNoWriterMessage);
+    const std::string useAll = "Use --all to see every optical drive.";
     if (options.json) {
         JsonWriter json;
         json.BeginObject();
@@ -297,17 +339,25 @@ int RunList(const Options& options, const DriveSourceOpener& openSource) {
         for (std::size_t i = 0; i < app.Drives().lines.size(); ++i) {
             const DriveRecord* r = started.app->Device()->GetDriveRecord(
                 static_cast<unsigned>(app.Drives().driveMap[i]));
-            if (r) WriteDriveJson(json, {}, *r);
+            if (r) WriteDriveJson(json, {}, *r, i);
         }
         json.EndArray();
+        if (none) {
+            json.String("reason", noWriter);
+            json.BeginArray("details");
+            json.String({}, useAll);
+            json.EndArray();
+        }
         json.EndObject();
         std::fputs(json.Text().c_str(), stdout);
-        return kExitOk;
+    } else {
+        // The number --drive takes, in front of each line of the shared list.
+        for (std::size_t i = 0; i < app.Drives().lines.size(); ++i) {
+            std::printf("%2zu: ", i);
+            PrintLine(stdout, app.Drives().lines[i]);
+        }
     }
-    for (const std::string& line : app.Drives().lines) PrintLine(stdout, line);
-    if (app.Drives().lines.empty()) {
-        Error(std::string(kNoWriterMessage) + " Use --all to see every optical drive.");
-    }
+    if (none) Error(noWriter + " " + useAll);
     return kExitOk;
 }
 
@@ -383,17 +433,15 @@ int RunLookup(const Options& options) {
     const auto& args = options.arguments;
     const ConfigurationBlockView block = RunningConfigurationBlock();
     UserMediaLists user;
-    if (const UserMediaLoad load = LoadUserMediaFile(user); load.conversionError) {
-        Error("user-defined media file: " + *load.conversionError);
-    } else if (load.readError) {
-        Error(*load.readError);
-    }
+    NoteUserFileLoad(LoadUserMediaFile(user));
     const char* maker = nullptr;
     if (args.size() == 3 && args[0] == "cd") {
         const auto leadIn = ParseAtipTime(args[1]);
         const auto leadOut = ParseAtipTime(args[2]);
         if (!leadIn || !leadOut) {
-            Error("ATIP times are written 972666 or 97:26:66");
+            Error(
+                "ATIP times are written 972666 or 97:26:66, with seconds below 60 and frames "
+                "below 75");
             return kExitUsage;
         }
         maker = LookupCdMakerOffline(&user, block, *leadIn, *leadOut);
@@ -414,6 +462,7 @@ int RunLookup(const Options& options) {
         Error("lookup takes 'cd LEADIN LEADOUT', 'dvd+ HEX' or 'dvd- HEX'");
         return kExitUsage;
     }
+    const std::string line = OfflineMakerLine(maker);
     if (options.json) {
         JsonWriter json;
         json.BeginObject();
@@ -422,11 +471,13 @@ int RunLookup(const Options& options) {
         } else {
             json.Null("maker");
         }
+        json.String("line", line);
         json.EndObject();
         std::fputs(json.Text().c_str(), stdout);
     } else {
-        PrintLine(stdout, std::string("Manufacturer Maybe = ") + (maker ? maker : "Unknown"));
+        PrintLine(stdout, line);
     }
+    // The same rule for CD and DVD: no maker known for the disc is exit code 1.
     return maker ? kExitOk : kExitFailure;
 }
 
@@ -452,10 +503,8 @@ int RunUserFile(const Options& options) {
         return kExitBadFile;
     }
     PrintLine(stdout, outcome.message);
-    if (outcome.load.conversionError) {
-        Error(*outcome.load.conversionError);
-        return kExitBadFile;
-    }
+    NoteUserFileLoad(outcome.load);
+    if (outcome.load.conversionError) return kExitBadFile;
     if (picked) {
         std::printf("%zu CD and %zu DVD records loaded\n", lists.cdList.size(),
                     lists.dvdList.size());
@@ -477,6 +526,7 @@ int RunBuild(const Options& options, const char* argv0) {
     }
     const std::string output = options.output.value_or("Korvalend.Exe");
     const BuildOutcome outcome = BuildFromParameterFile(options.arguments[0], prototype, output);
+    NoteDroppedLines(options.arguments[0], outcome.dropped);
     const std::string caption(CaptionText(outcome.caption));
     if (outcome.status == BuildStatus::Created) {
         std::printf("%s: %s\n", caption.c_str(), DisplayText(outcome.message).c_str());

@@ -19,7 +19,8 @@ void PrintManagerMessage(const std::string& text, const std::string& caption) {
 }  // namespace
 
 SessionResult OpenDriveSession(const Options& options, bool record,
-                               const DriveSourceOpener& openSource) {
+                               const std::optional<std::string>& onlyDrive,
+                               TerminalStatus* status, const DriveSourceOpener& openSource) {
     DriveSourceResult opened =
         openSource ? openSource(options)
                    : OpenDriveSource(options.demo, options.replayFiles, PrintManagerMessage);
@@ -30,6 +31,11 @@ SessionResult OpenDriveSession(const Options& options, bool record,
     session->base = session->source->platform.get();
     session->simulated = session->source->simulated;
     session->top = session->base;
+    if (onlyDrive) {
+        session->filter =
+            std::make_unique<SingleDrivePlatform>(*session->top, *onlyDrive, !session->simulated);
+        session->top = session->filter.get();
+    }
     if (record) {
         session->recorder = std::make_unique<RecordingPlatform>(*session->top, *session->clock);
         session->top = session->recorder.get();
@@ -37,6 +43,12 @@ SessionResult OpenDriveSession(const Options& options, bool record,
     if (options.trace) {
         session->tracer = std::make_unique<TracePlatform>(*session->top, *session->clock, stderr);
         session->top = session->tracer.get();
+    }
+    if (status) {
+        session->watcher = std::make_unique<WaitWatchingPlatform>(
+            *session->top, *session->clock,
+            [status](const std::string& text) { status->Show(text); });
+        session->top = session->watcher.get();
     }
     return {std::move(session), {}, std::move(opened.notes)};
 }

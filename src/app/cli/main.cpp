@@ -20,18 +20,22 @@ int Run(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const ParseResult parsed = ParseCommandLine(args);
     if (!parsed.options) {
-        std::fprintf(stderr, "korvalend-cli: %s\n(korvalend-cli --help lists the commands)\n",
-                     parsed.error.c_str());
+        const bool pointsOn = parsed.error.find("korvalend-cli") != std::string::npos;
+        std::fprintf(stderr, "korvalend-cli: %s\n%s", parsed.error.c_str(),
+                     pointsOn ? "" : "(korvalend-cli --help lists the commands)\n");
         return kExitUsage;
     }
     const Options& options = *parsed.options;
     switch (options.command) {
-        case Command::Help:
-            std::fputs(UsageText().c_str(), stdout);
+        case Command::Help: {
+            const std::string usage =
+                options.helpTopic ? CommandUsageText(*options.helpTopic) : UsageText();
+            std::fputs(usage.c_str(), stdout);
             return kExitOk;
+        }
         case Command::Version:
             std::printf("%s\n",
-                        korvalend::WindowCaption(korvalend::RunningConfigurationBlock()).c_str());
+                        korvalend::VersionText(korvalend::RunningConfigurationBlock()).c_str());
             return kExitOk;
         case Command::List:
             return RunList(options);

@@ -1,7 +1,9 @@
 #include "app/cli/trace_platform.h"
 
+#include <algorithm>
 #include <array>
 
+#include "device/command_names.h"
 #include "device/sense_data.h"
 #include "device/sense_table.h"
 
@@ -10,7 +12,10 @@ namespace korvalend::cli {
 std::string TraceLine(const std::string& root, std::span<const std::uint8_t, 12> command,
                       std::uint8_t direction, std::size_t length, const TransportResult& result,
                       double seconds) {
-    std::string line = "trace: " + root + ":";
+    // The command's name, padded so that the bytes of every line stand in one column.
+    std::string name = CommandName(command);
+    name.resize(std::max<std::size_t>(name.size(), 22), ' ');
+    std::string line = "trace: " + root + ": " + name;
     std::array<char, 160> text{};
     for (std::uint8_t b : command) {
         std::snprintf(text.data(), text.size(), " %02X", b);

@@ -7,9 +7,9 @@
 
 namespace korvalend::cli {
 
-// Writes each command to a stream as it is sent: device, command bytes, direction, length,
-// outcome with the sense code and text, and the time taken; and every drive that cannot be
-// opened, with the system's reason.
+// Writes each command to a stream as it is sent: device, command name and bytes, direction,
+// length, outcome with the sense code and text, and the time taken; and every drive that
+// cannot be opened, with the system's reason.
 class CommandTracer final : public PlatformObserver {
   public:
     explicit CommandTracer(std::FILE* out) : out_(out) {}

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdio>
 
+#include "app/core/text_encoding.h"
+
 namespace korvalend {
 
 std::string AboutText(const ConfigurationBlockView& block) {
@@ -33,6 +35,10 @@ std::string WindowCaption(const ConfigurationBlockView& block) {
     std::snprintf(caption.data(), caption.size(), "%s v%s.%s.%s", name.c_str(), major.c_str(),
                   minor.c_str(), rev.c_str());
     return caption.data();
+}
+
+std::string VersionText(const ConfigurationBlockView& block) {
+    return DisplayText(WindowCaption(block));
 }
 
 }  // namespace korvalend

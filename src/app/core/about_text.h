@@ -12,4 +12,7 @@ std::string AboutText(const ConfigurationBlockView& block);
 // The main window's caption: "NAME vMAJOR.MINOR.REV".
 std::string WindowCaption(const ConfigurationBlockView& block);
 
+// What --version prints: the caption as valid UTF-8, whatever bytes the block holds.
+std::string VersionText(const ConfigurationBlockView& block);
+
 }  // namespace korvalend

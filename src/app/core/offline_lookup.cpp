@@ -15,7 +15,8 @@ const char* LookupCdMakerOffline(const UserMediaLists* user, const Configuration
             FindCdMakerInDatabase(user ? &user->cdList : nullptr, block, leadIn, leadOut)) {
         return text;
     }
-    return FindAtipMaker(leadIn);
+    const char* maker = FindAtipMaker(leadIn);
+    return maker == kAtipMakerTable.back().company ? nullptr : maker;
 }
 
 const char* LookupDvdMakerOffline(const UserMediaLists* user, const ConfigurationBlockView& block,
@@ -35,6 +36,10 @@ const char* LookupDvdMakerOffline(const UserMediaLists* user, const Configuratio
     return plusFamily ? FindDvdPlusMaker(text.data()) : FindDvdMinusMaker(text.data());
 }
 
+std::string OfflineMakerLine(const char* maker) {
+    return std::string("Manufacturer Maybe = ") + (maker ? maker : kAtipMakerTable.back().company);
+}
+
 std::optional<std::uint32_t> ParseAtipTime(std::string_view text) {
     std::string digits;
     int colons = 0;
@@ -47,11 +52,14 @@ std::optional<std::uint32_t> ParseAtipTime(std::string_view text) {
             return std::nullopt;
         }
     }
-    if (digits.empty() || digits.size() > 9 ||
-        (colons != 0 && (colons != 2 || digits.size() != 6))) {
+    if (digits.empty() || digits.size() > 6 ||
+        (colons != 0 && (colons != 2 || digits.size() != 6 || text.size() != 8 || text[2] != ':' ||
+                         text[5] != ':'))) {
         return std::nullopt;
     }
-    return static_cast<std::uint32_t>(std::stoul(digits));
+    const auto time = static_cast<std::uint32_t>(std::stoul(digits));
+    if (time / 100 % 100 >= 60 || time % 100 >= 75) return std::nullopt;
+    return time;
 }
 
 std::optional<std::string> ParseIdentifierHex(std::string_view text) {

@@ -10,13 +10,13 @@
 #include "app/gui/prompts.h"
 #include "app/gui/qt_text.h"
 #include "app/gui/skin.h"
+#include "app/gui/skin_frame.h"
 #include "builder/builder_core.h"
 
 namespace korvalend::gui {
 
 TfrmBuildKV::TfrmBuildKV(QString prototype, QString outputFolder, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                         Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint),
       prototype_(std::move(prototype)),
       outputFolder_(std::move(outputFolder)) {
     setObjectName("frmBuildKV");
@@ -24,7 +24,7 @@ TfrmBuildKV::TfrmBuildKV(QString prototype, QString outputFolder, QWidget* owner
     setFixedSize(454, 123);
     setFont(VerdanaFont());
 
-    suiForm1_ = new SkinFrame(this);
+    suiForm1_ = new SkinFrame(this, static_cast<unsigned>(TitleButton::Close));
     suiForm1_->setGeometry(rect());
     suiForm1_->SetCaption(QStringLiteral("Korvalend Builder"));
 

@@ -7,18 +7,19 @@
 #include "app/core/about_text.h"
 #include "app/gui/qt_text.h"
 #include "app/gui/skin.h"
+#include "app/gui/skin_frame.h"
 
 namespace korvalend::gui {
 
 TfrmKorvalendMsgBox::TfrmKorvalendMsgBox(const ConfigurationBlockView& block, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                         Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName("frmKorvalendMsgBox");
     setWindowTitle(QStringLiteral("Korvalend"));
     setFixedSize(486, 420);
 
-    suiForm1_ = new SkinFrame(this);
-    suiForm1_->setGeometry(1, 0, 484, 419);
+    // The skinned frame is the dialog's only frame, so it covers the whole window.
+    suiForm1_ = new SkinFrame(this, static_cast<unsigned>(TitleButton::Close));
+    suiForm1_->setGeometry(rect());
     suiForm1_->SetCaption(QStringLiteral("Korvalend"));
 
     auto* bevel = new QFrame(suiForm1_);

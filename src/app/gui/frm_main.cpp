@@ -21,6 +21,7 @@
 #include "app/gui/qt_text.h"
 #include "app/gui/query_button_pictures.h"
 #include "app/gui/skin.h"
+#include "app/gui/skin_frame.h"
 #include "app/gui/url_label.h"
 #include "builder/builder_core.h"
 #include "sysinfo/os_info.h"
@@ -72,7 +73,9 @@ std::optional<int> StoredDimension(const char* name) {
 
 TfrmMain::TfrmMain(ConfigurationBlockView block, std::unique_ptr<DriveSource> drives,
                    QWidget* parent)
-    : QWidget(parent), block_(block), drives_(std::move(drives)) {
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      block_(block),
+      drives_(std::move(drives)) {
     setObjectName("frmMain");
     setMinimumWidth(kMinimumWidth);
     resize(kDesignWidth, kDesignHeight);
@@ -84,7 +87,12 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::BuildComponents() {
-    suiForm1_ = new SkinFrame(this);
+    suiForm1_ = new SkinFrame(this, static_cast<unsigned>(TitleButton::SystemMenu) |
+                                        static_cast<unsigned>(TitleButton::Close) |
+                                        static_cast<unsigned>(TitleButton::Maximise) |
+                                        static_cast<unsigned>(TitleButton::Minimise) |
+                                        static_cast<unsigned>(TitleButton::Help));
+    connect(suiForm1_, &SkinFrame::HelpClicked, this, &TfrmMain::suiForm1TitleBarHelpBtnClick);
 
     label1_ = StepHeading(QStringLiteral("Step1 :"), "Label1", suiForm1_);
     lblStep1_ = StepText("lblStep1", suiForm1_);
@@ -326,6 +334,10 @@ void TfrmMain::OnQueryFinished() {
     emit QueryFinished();
 }
 
+void TfrmMain::suiForm1TitleBarHelpBtnClick() {
+    // The help button of the title band has nothing to show.
+}
+
 void TfrmMain::cmdShowKVClick() {
     TfrmKorvalendMsgBox dialog(block_, this);
     dialog.exec();
@@ -357,6 +369,10 @@ void TfrmMain::OnUserFileApplied(const QString& message, const QString& userFile
 
 void TfrmMain::ShowBuilder() {
     TfrmBuildKV builder(ToQString(RunningExecutablePath().string()), QDir::currentPath(), this);
+    // Centred on the screen: its owner, the main window, is never shown in this mode.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        builder.move(screen->availableGeometry().center() - builder.rect().center());
+    }
     builder.exec();
 }
 

@@ -20,9 +20,9 @@ class SkinFrame;
 class TfrmSplash;
 class UrlLabel;
 
-// The main window: the three steps, the drive list, the query button, the report area, the
-// about button, the user-file button and the copyright link. Drive work runs on a worker
-// thread, so the window stays responsive while a drive spins up.
+// The main window, frameless under its skinned frame: the three steps, the drive list, the query
+// button, the report area, the about button, the user-file button and the copyright link. Drive
+// work runs on a worker thread, so the window stays responsive while a drive spins up.
 class TfrmMain final : public QWidget {
     Q_OBJECT
   public:
@@ -53,6 +53,7 @@ class TfrmMain final : public QWidget {
     void cmdRefreshClick();
     void cmdShowKVClick();
     void cmdAddUserFileClick();
+    void suiForm1TitleBarHelpBtnClick();
 
   protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "app/gui/skin.h"
+#include "app/gui/skin_frame.h"
 
 namespace korvalend::gui {
 
@@ -13,7 +14,7 @@ TfrmSplash::TfrmSplash(QWidget* owner)
     : QWidget(owner, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName("frmSplash");
     setFixedSize(248, 87);
-    auto* frame = new SkinFrame(this, false);
+    auto* frame = new SkinFrame(this, 0, false);
     frame->setGeometry(rect());
     label_ = new QLabel(QStringLiteral("Querying Device ..."), frame);
     label_->setObjectName("Label1");

@@ -1,7 +1,9 @@
 #include "app/gui/gui_options.h"
 
+#include "app/core/about_text.h"
 #include "app/core/demo_captures.h"
 #include "app/core/drive_source.h"
+#include "builder/configuration_block.h"
 
 namespace korvalend::gui {
 namespace {
@@ -40,10 +42,24 @@ GuiOptionsResult ParseGuiOptions(const std::vector<std::string>& args) {
 }
 
 std::string GuiUsageText() {
-    return "Usage: korvalend [--replay FILE... | --demo [NAME]]\n"
+    return "Usage: korvalend [--replay FILE... | --demo [NAME]] [Qt options]\n"
+           "The desktop media check: lists the CD and DVD writers and reports on the disc in\n"
+           "the selected one.\n\n"
            "  --replay FILE...   use simulated drives that replay capture files\n"
            "  --demo [NAME]      use a built-in drive: cd-r (default), dvd+r, empty, cd-rw, "
-           "dvd-r\n";
+           "dvd-r\n"
+           "  --help, --version  print this text or the version, and end\n"
+           "Qt's own options, such as -platform xcb, are understood as well.\n";
+}
+
+std::optional<std::string> EarlyAnswer(const std::vector<std::string>& args) {
+    for (const std::string& a : args) {
+        if (a == "--help" || a == "-h") return GuiUsageText();
+        if (a == "--version") {
+            return VersionText(RunningConfigurationBlock()) + "\n";
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace korvalend::gui

@@ -28,4 +28,8 @@ GuiOptionsResult ParseGuiOptions(const std::vector<std::string>& args);
 
 std::string GuiUsageText();
 
+// The answer to --help (or -h) and --version when the arguments hold one: printed before Qt
+// starts, so that neither needs a display. Nothing otherwise.
+std::optional<std::string> EarlyAnswer(const std::vector<std::string>& args);
+
 }  // namespace korvalend::gui

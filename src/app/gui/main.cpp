@@ -20,6 +20,11 @@ namespace {
 int Run(int argc, char** argv) {
     using namespace korvalend;
     using namespace korvalend::gui;
+    // --help and --version before Qt looks for a display.
+    if (const auto answer = EarlyAnswer(std::vector<std::string>(argv + 1, argv + argc))) {
+        std::fputs(answer->c_str(), stdout);
+        return 0;
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvalend"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

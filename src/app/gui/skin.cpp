@@ -1,8 +1,5 @@
 #include "app/gui/skin.h"
 
-#include <QLinearGradient>
-#include <QPainter>
-
 namespace korvalend::gui {
 
 QColor FaceColour() {
@@ -86,42 +83,6 @@ QPlainTextEdit, QLineEdit {
 QMessageBox, QDialog { background: rgb(232, 232, 232); }
 QMessageBox QPushButton { min-width: 70px; min-height: 21px; }
 )");
-}
-
-SkinFrame::SkinFrame(QWidget* parent, bool titleBand) : QWidget(parent), titleBand_(titleBand) {
-    setObjectName("suiForm1");
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void SkinFrame::SetCaption(const QString& caption) {
-    caption_ = caption;
-    update();
-}
-
-void SkinFrame::paintEvent(QPaintEvent* /*event*/) {
-    QPainter painter(this);
-    const QRect all = rect();
-    painter.fillRect(all, FaceColour());
-    if (titleBand_) {
-        const QRect band(0, 0, width(), kTitleBandHeight);
-        QLinearGradient shade(band.topLeft(), band.bottomLeft());
-        shade.setColorAt(0.0, QColor(74, 110, 204));
-        shade.setColorAt(0.45, QColor(24, 58, 160));
-        shade.setColorAt(1.0, QColor(8, 30, 110));
-        painter.fillRect(band, shade);
-        painter.setPen(QColor(120, 150, 230));
-        painter.drawLine(band.left(), band.top() + 1, band.right(), band.top() + 1);
-        painter.setPen(QColor(4, 16, 70));
-        painter.drawLine(band.left(), band.bottom(), band.right(), band.bottom());
-        painter.setFont(TahomaFont(12, true));
-        painter.setPen(Qt::white);
-        painter.drawText(
-            band.adjusted(10, 0, -10, 0), Qt::AlignVCenter | Qt::AlignLeft,
-            painter.fontMetrics().elidedText(caption_, Qt::ElideRight, band.width() - 20));
-    }
-    painter.setPen(Qt::black);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(all.adjusted(0, 0, -1, -1));
 }
 
 }  // namespace korvalend::gui
