@@ -10,10 +10,7 @@ cd "$(dirname "$0")/.."
 source scripts/wine-session.sh
 
 scripts/install-windows-deps.sh test
-command -v import >/dev/null || {
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get install -y -qq --no-install-recommends imagemagick >/dev/null
-}
+scripts/apt-install.sh imagemagick
 scripts/build-windows.sh --arch x86_64 >/dev/null
 exe=$PWD/dist/windows/x86_64/Korvalend.exe
 

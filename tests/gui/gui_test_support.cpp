@@ -4,54 +4,11 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QWidget>
-#include <thread>
 
-#include "app/core/demo_captures.h"
 #include "device/sim/mmc_answers.h"
 #include "support/sim_machine.h"
 
 namespace korvalend::guitest {
-namespace {
-
-class SlowConnection final : public DriveConnection {
-  public:
-    SlowConnection(std::unique_ptr<DriveConnection> inner, std::chrono::milliseconds delay,
-                   std::shared_ptr<std::atomic<int>> counter)
-        : inner_(std::move(inner)), delay_(delay), counter_(std::move(counter)) {}
-
-    TransportResult Execute(std::span<const std::uint8_t, kCommandBlockSize> command,
-                            std::uint8_t direction, std::span<std::uint8_t> data,
-                            std::uint32_t timeoutMilliseconds) override {
-        counter_->fetch_add(1);
-        std::this_thread::sleep_for(delay_);
-        return inner_->Execute(command, direction, data, timeoutMilliseconds);
-    }
-
-  private:
-    std::unique_ptr<DriveConnection> inner_;
-    std::chrono::milliseconds delay_;
-    std::shared_ptr<std::atomic<int>> counter_;
-};
-
-}  // namespace
-
-std::unique_ptr<DriveSource> SimulatedSource(std::vector<DriveCapture> captures) {
-    auto source = std::make_unique<DriveSource>();
-    source->virtualClock = std::make_unique<VirtualClock>();
-    source->clock = source->virtualClock.get();
-    auto platform = std::make_unique<SimulatedPlatform>(*source->virtualClock);
-    for (DriveCapture& capture : captures) platform->AddDrive(std::move(capture));
-    source->platform = std::move(platform);
-    source->simulated = true;
-    return source;
-}
-
-DriveCapture DemoDriveAt(const char* demo, std::int16_t host) {
-    DriveCapture capture = DemoCaptures(demo)->front();
-    capture.root.clear();
-    capture.address = DriveAddress{host, 0, 0, 0};
-    return capture;
-}
 
 DriveCapture ReaderAt(std::int16_t host) {
     sim::DriveProfile reader;
@@ -64,40 +21,6 @@ DriveCapture ReaderAt(std::int16_t host) {
     DriveCapture capture = test::WriterCapture(reader);
     capture.address = DriveAddress{host, 0, 0, 0};
     return capture;
-}
-
-std::vector<std::string> SlowPlatform::EnumerateOpticalDrives() {
-    return inner_->platform->EnumerateOpticalDrives();
-}
-
-AddressResult SlowPlatform::QueryAddress(const std::string& root) {
-    return inner_->platform->QueryAddress(root);
-}
-
-std::uint32_t SlowPlatform::QueryBusType(const std::string& root) {
-    return inner_->platform->QueryBusType(root);
-}
-
-OpenResult SlowPlatform::Open(const std::string& root) {
-    OpenResult opened = inner_->platform->Open(root);
-    if (opened.connection) {
-        opened.connection =
-            std::make_unique<SlowConnection>(std::move(opened.connection), delay_, commands_);
-    }
-    return opened;
-}
-
-std::unique_ptr<DriveSource> SlowSource(std::vector<DriveCapture> captures,
-                                        std::chrono::milliseconds delay,
-                                        std::shared_ptr<std::atomic<int>>& counter) {
-    std::unique_ptr<DriveSource> inner = SimulatedSource(std::move(captures));
-    auto source = std::make_unique<DriveSource>();
-    source->clock = inner->clock;
-    auto slow = std::make_unique<SlowPlatform>(std::move(inner), delay);
-    counter = slow->Counter();
-    source->platform = std::move(slow);
-    source->simulated = true;
-    return source;
 }
 
 PromptRecorder::PromptRecorder() {

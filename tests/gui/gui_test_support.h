@@ -16,6 +16,7 @@
 #include "app/gui/prompts.h"
 #include "device/sim/capture.h"
 #include "device/sim/simulated_platform.h"
+#include "support/slow_drives.h"
 
 class QComboBox;
 class QPlainTextEdit;
@@ -23,40 +24,12 @@ class QWidget;
 
 namespace korvalend::guitest {
 
-// Simulated drives in virtual time, as --replay would give them.
-std::unique_ptr<DriveSource> SimulatedSource(std::vector<DriveCapture> captures);
+using test::DemoDriveAt;
+using test::SimulatedSource;
+using test::SlowSource;
 
-// A demo drive's capture at a chosen address.
-DriveCapture DemoDriveAt(const char* demo, std::int16_t host);
 // A CD-ROM reader that writes nothing.
 DriveCapture ReaderAt(std::int16_t host);
-
-// Counts the commands that reach the drives, and makes each take `delay` of real time, so that
-// a test can close a window while drive work is going on.
-class SlowPlatform final : public DevicePlatform {
-  public:
-    SlowPlatform(std::unique_ptr<DriveSource> inner, std::chrono::milliseconds delay)
-        : inner_(std::move(inner)), delay_(delay) {}
-
-    std::vector<std::string> EnumerateOpticalDrives() override;
-    AddressResult QueryAddress(const std::string& root) override;
-    std::uint32_t QueryBusType(const std::string& root) override;
-    OpenResult Open(const std::string& root) override;
-
-    int CommandsSent() const { return commands_->load(); }
-    std::shared_ptr<std::atomic<int>> Counter() const { return commands_; }
-
-  private:
-    std::unique_ptr<DriveSource> inner_;
-    std::chrono::milliseconds delay_;
-    std::shared_ptr<std::atomic<int>> commands_ = std::make_shared<std::atomic<int>>(0);
-};
-
-// A drive source over a SlowPlatform; `counter` lets the test watch it after the window took
-// the source.
-std::unique_ptr<DriveSource> SlowSource(std::vector<DriveCapture> captures,
-                                        std::chrono::milliseconds delay,
-                                        std::shared_ptr<std::atomic<int>>& counter);
 
 // Answers the program's message boxes and open-file dialogs instead of a person, and keeps
 // what the boxes said.

@@ -13,12 +13,7 @@ deb=$(scripts/package.sh | tail -n 1)
 echo "package-test: $deb ($(du -k "$deb" | cut -f1) kB)"
 
 # The validators of the desktop entry and the metadata.
-tools=()
-command -v desktop-file-validate >/dev/null || tools+=(desktop-file-utils)
-command -v appstreamcli >/dev/null || tools+=(appstream)
-if [[ ${#tools[@]} -gt 0 ]]; then
-    "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${tools[@]}" >/dev/null
-fi
+scripts/apt-install.sh desktop-file-utils appstream
 
 # A korvalend installed before (scripts/install.sh) is replaced by this package and stays
 # installed at the end; the removal is then not tried.

@@ -60,20 +60,7 @@ started=$SECONDS
 log() { printf '[drive-tests %3ds] %s\n' $((SECONDS - started)) "$*"; }
 
 # --- Packages -----------------------------------------------------------------------------
-packages=(qemu-system-x86 busybox-static cpio xorriso binutils python3)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [[ ${#missing[@]} -gt 0 ]]; then
-    log "installing ${missing[*]}"
-    sudo_cmd=()
-    [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
-    export DEBIAN_FRONTEND=noninteractive
-    "${sudo_cmd[@]}" apt-get update -qq
-    "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" \
-        >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; exit 1; }
-fi
+"$here/../../scripts/apt-install.sh" qemu-system-x86 busybox-static cpio xorriso binutils python3
 
 # --- Kernel and modules ---------------------------------------------------------------------
 # The kernel that linux-image-amd64 depends on, taken apart without installing it.

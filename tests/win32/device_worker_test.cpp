@@ -15,86 +15,16 @@
 #include "device/sim/simulated_platform.h"
 #include "support/example_reports.h"
 #include "support/sim_machine.h"
+#include "support/slow_drives.h"
 
 namespace korvalend::wintest {
 namespace {
 
 using namespace std::chrono_literals;
+using test::DemoDriveAt;
+using test::SlowSource;
 using win32::DeviceWorker;
 using win32::WorkerEvent;
-
-// Each command reaching a drive takes `delay` of real time and is counted, so that a test can
-// end the work while a drive is busy.
-class SlowConnection final : public DriveConnection {
-  public:
-    SlowConnection(std::unique_ptr<DriveConnection> inner, std::chrono::milliseconds delay,
-                   std::shared_ptr<std::atomic<int>> counter)
-        : inner_(std::move(inner)), delay_(delay), counter_(std::move(counter)) {}
-
-    TransportResult Execute(std::span<const std::uint8_t, kCommandBlockSize> command,
-                            std::uint8_t direction, std::span<std::uint8_t> data,
-                            std::uint32_t timeoutMilliseconds) override {
-        counter_->fetch_add(1);
-        std::this_thread::sleep_for(delay_);
-        return inner_->Execute(command, direction, data, timeoutMilliseconds);
-    }
-
-  private:
-    std::unique_ptr<DriveConnection> inner_;
-    std::chrono::milliseconds delay_;
-    std::shared_ptr<std::atomic<int>> counter_;
-};
-
-class SlowPlatform final : public DevicePlatform {
-  public:
-    SlowPlatform(std::unique_ptr<DevicePlatform> inner, std::chrono::milliseconds delay,
-                 std::shared_ptr<std::atomic<int>> counter)
-        : inner_(std::move(inner)), delay_(delay), counter_(std::move(counter)) {}
-
-    std::vector<std::string> EnumerateOpticalDrives() override {
-        return inner_->EnumerateOpticalDrives();
-    }
-    AddressResult QueryAddress(const std::string& root) override {
-        return inner_->QueryAddress(root);
-    }
-    std::uint32_t QueryBusType(const std::string& root) override {
-        return inner_->QueryBusType(root);
-    }
-    OpenResult Open(const std::string& root) override {
-        OpenResult opened = inner_->Open(root);
-        if (opened.connection) {
-            opened.connection =
-                std::make_unique<SlowConnection>(std::move(opened.connection), delay_, counter_);
-        }
-        return opened;
-    }
-
-  private:
-    std::unique_ptr<DevicePlatform> inner_;
-    std::chrono::milliseconds delay_;
-    std::shared_ptr<std::atomic<int>> counter_;
-};
-
-// Simulated drives whose commands are slowed down.
-std::unique_ptr<DriveSource> SlowSource(std::vector<DriveCapture> captures,
-                                        std::chrono::milliseconds delay,
-                                        std::shared_ptr<std::atomic<int>> counter) {
-    auto source = std::make_unique<DriveSource>();
-    source->virtualClock = std::make_unique<VirtualClock>();
-    source->clock = source->virtualClock.get();
-    auto platform = std::make_unique<SimulatedPlatform>(*source->virtualClock);
-    for (DriveCapture& capture : captures) platform->AddDrive(std::move(capture));
-    source->platform = std::make_unique<SlowPlatform>(std::move(platform), delay, counter);
-    source->simulated = true;
-    return source;
-}
-
-DriveCapture DemoAt(const char* demo, std::int16_t host) {
-    DriveCapture capture = DemoCaptures(demo)->front();
-    capture.root.clear();
-    capture.address = DriveAddress{host, 0, 0, 0};
-    return capture;
-}
 
 // Collects the worker's events as the window would, woken by the worker.
 class EventCollector {
@@ -128,10 +58,10 @@ class EventCollector {
 };
 
 TEST(DeviceWorkerTest, StartsAndReportsLineByLineWithPleaseWaitFirst) {
-    auto counter = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<std::atomic<int>> counter;
     EventCollector collector;
-    DeviceWorker worker(SlowSource({DemoAt("cd-r", 0)}, 0ms, counter), RunningConfigurationBlock(),
-                        collector.Wake());
+    DeviceWorker worker(SlowSource({DemoDriveAt("cd-r", 0)}, 0ms, counter),
+                        RunningConfigurationBlock(), collector.Wake());
     worker.Start();
     ASSERT_TRUE(collector.WaitFor(worker, WorkerEvent::Kind::Started));
     ASSERT_EQ(collector.events.size(), 1u);
@@ -172,7 +102,7 @@ TEST(DeviceWorkerTest, NoDriveAndNoWriterAreReportedAtStart) {
     };
     for (const Case& c : {Case{{}, StartupStatus::NoDrive},
                           Case{{test::ReaderCapture()}, StartupStatus::NoListedDrive}}) {
-        auto counter = std::make_shared<std::atomic<int>>(0);
+        std::shared_ptr<std::atomic<int>> counter;
         EventCollector collector;
         DeviceWorker worker(SlowSource(c.drives, 0ms, counter), RunningConfigurationBlock(),
                             collector.Wake());
@@ -188,10 +118,11 @@ TEST(DeviceWorkerTest, NoDriveAndNoWriterAreReportedAtStart) {
 }
 
 TEST(DeviceWorkerTest, EndingDuringAQueryWaitsOnlyForTheCommandInFlight) {
-    auto counter = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<std::atomic<int>> counter;
     EventCollector collector;
-    auto worker = std::make_unique<DeviceWorker>(SlowSource({DemoAt("cd-r", 0)}, 40ms, counter),
-                                                 RunningConfigurationBlock(), collector.Wake());
+    auto worker =
+        std::make_unique<DeviceWorker>(SlowSource({DemoDriveAt("cd-r", 0)}, 200ms, counter),
+                                       RunningConfigurationBlock(), collector.Wake());
     worker->Start();
     ASSERT_TRUE(collector.WaitFor(*worker, WorkerEvent::Kind::Started));
     const int beforeQuery = counter->load();
@@ -209,10 +140,10 @@ TEST(DeviceWorkerTest, EndingDuringAQueryWaitsOnlyForTheCommandInFlight) {
 }
 
 TEST(DeviceWorkerTest, EndingDuringDiscoveryWaitsOnlyForTheCommandInFlight) {
-    auto counter = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<std::atomic<int>> counter;
     EventCollector collector;
     auto worker = std::make_unique<DeviceWorker>(
-        SlowSource({DemoAt("cd-r", 0), DemoAt("dvd+r", 1)}, 40ms, counter),
+        SlowSource({DemoDriveAt("cd-r", 0), DemoDriveAt("dvd+r", 1)}, 200ms, counter),
         RunningConfigurationBlock(), collector.Wake());
     worker->Start();
     const auto end = std::chrono::steady_clock::now() + 20s;

@@ -5,19 +5,7 @@
 #   tests/x11/x11-session.sh COMMAND [ARGS...]
 set -euo pipefail
 
-packages=(xvfb openbox xdotool x11-utils)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [[ ${#missing[@]} -gt 0 ]]; then
-    sudo_cmd=()
-    [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
-    echo "x11-session: installing ${missing[*]}" >&2
-    export DEBIAN_FRONTEND=noninteractive
-    "${sudo_cmd[@]}" apt-get update -qq
-    "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+"$(dirname "$0")/../../scripts/apt-install.sh" xvfb openbox xdotool x11-utils
 
 session=$(mktemp -d)
 # Xvfb picks a free display number itself and writes it out once it is ready to serve.

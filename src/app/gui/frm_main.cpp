@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "app/core/about_text.h"
+#include "app/core/main_form_size.h"
 #include "app/core/media_check_app.h"
 #include "app/gui/device_worker.h"
 #include "app/gui/frm_build_kv.h"
@@ -28,16 +29,6 @@
 
 namespace korvalend::gui {
 namespace {
-
-constexpr const char* kSettingsKey = "Korvalend";
-constexpr const char* kWidthValue = "Width";
-constexpr const char* kHeightValue = "Height";
-constexpr const char* kUserFileHint =
-    "You can click this button to add/remove a user-defined media  database";
-
-// The skinned frame's designed size; the components below are placed for it.
-constexpr int kFrameDesignWidth = 475;
-constexpr int kFrameDesignHeight = 365;
 
 QLabel* StepHeading(const QString& text, const char* name, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -58,15 +49,6 @@ QLabel* StepText(const char* name, QWidget* parent) {
     palette.setColor(QPalette::WindowText, Qt::black);
     label->setPalette(palette);
     return label;
-}
-
-// A stored size value: taken when it reads and is greater than 0.
-std::optional<int> StoredDimension(const char* name) {
-    std::uint32_t value = 0;
-    if (!OSInfo::ReadRegDword(kSettingsKey, name, value)) return std::nullopt;
-    const auto signedValue = static_cast<std::int32_t>(value);
-    if (signedValue <= 0) return std::nullopt;
-    return signedValue;
 }
 
 }  // namespace
@@ -131,7 +113,7 @@ void TfrmMain::BuildComponents() {
 
     cmdAddUserFile_ = new QPushButton(suiForm1_);
     cmdAddUserFile_->setObjectName("cmdAddUserFile");
-    cmdAddUserFile_->setToolTip(QString::fromLatin1(kUserFileHint));
+    cmdAddUserFile_->setToolTip(QString::fromLatin1(kUserFileButtonHint));
     cmdAddUserFile_->setVisible(false);
     connect(cmdAddUserFile_, &QPushButton::clicked, this, &TfrmMain::cmdAddUserFileClick);
 
@@ -145,8 +127,8 @@ void TfrmMain::BuildComponents() {
 // the window's right and bottom edges when it is resized.
 void TfrmMain::PlaceComponents() {
     suiForm1_->setGeometry(rect());
-    const int dx = width() - kFrameDesignWidth;
-    const int dy = height() - kFrameDesignHeight;
+    const int dx = width() - kMainFormDesignWidth;
+    const int dy = height() - kMainFormDesignHeight;
     label1_->move(12, 44);
     label1_->adjustSize();
     lblStep1_->move(64, 44);
@@ -275,8 +257,9 @@ void TfrmMain::Terminate() {
 
 void TfrmMain::RestoreSize() {
     QSize size = this->size();
-    if (const auto width = StoredDimension(kWidthValue)) size.setWidth(*width);
-    if (const auto height = StoredDimension(kHeightValue)) size.setHeight(*height);
+    const StoredFormSize stored = LoadMainFormSize();
+    if (stored.width) size.setWidth(*stored.width);
+    if (stored.height) size.setHeight(*stored.height);
     // A damaged setting must not make a window larger than the screen.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         size = size.boundedTo(screen->availableGeometry().size());
@@ -285,8 +268,7 @@ void TfrmMain::RestoreSize() {
 }
 
 void TfrmMain::SaveSize() {
-    OSInfo::WriteRegDword(kSettingsKey, kWidthValue, static_cast<std::uint32_t>(width()));
-    OSInfo::WriteRegDword(kSettingsKey, kHeightValue, static_cast<std::uint32_t>(height()));
+    SaveMainFormSize(width(), height());
 }
 
 void TfrmMain::ShowCentred() {

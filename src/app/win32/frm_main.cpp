@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/core/about_text.h"
+#include "app/core/main_form_size.h"
 #include "app/core/media_check_app.h"
 #include "app/win32/control_look.h"
 #include "app/win32/form_ids.h"
@@ -27,16 +28,6 @@ namespace {
 
 using namespace main_ids;
 
-constexpr const char* kSettingsKey = "Korvalend";
-constexpr const char* kWidthValue = "Width";
-constexpr const char* kHeightValue = "Height";
-constexpr const char* kUserFileHint =
-    "You can click this button to add/remove a user-defined media  database";
-
-// The skinned frame's designed size; the components are placed for it, and those at the right
-// and bottom follow the window's edges.
-constexpr int kFrameDesignWidth = 475;
-constexpr int kFrameDesignHeight = 365;
 constexpr int kDriveListHeight = 23;
 constexpr int kDriveListDropHeight = 160;
 constexpr UINT kWorkerEventMessage = WM_APP + 1;
@@ -45,15 +36,6 @@ std::string WindowText(HWND window) {
     std::vector<char> text(static_cast<std::size_t>(GetWindowTextLengthA(window)) + 1, '\0');
     GetWindowTextA(window, text.data(), static_cast<int>(text.size()));
     return text.data();
-}
-
-// A stored size value: taken when it reads and is greater than 0.
-std::optional<int> StoredDimension(const char* name) {
-    std::uint32_t value = 0;
-    if (!OSInfo::ReadRegDword(kSettingsKey, name, value)) return std::nullopt;
-    const auto signedValue = static_cast<std::int32_t>(value);
-    if (signedValue <= 0) return std::nullopt;
-    return signedValue;
 }
 
 // The closed drop-down list is as high as the form says, whatever its font. The list adds its
@@ -148,7 +130,7 @@ void TfrmMain::BuildComponents() {
         tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
         tool.hwnd = hwnd_;
         tool.uId = reinterpret_cast<UINT_PTR>(userFile);
-        tool.lpszText = const_cast<char*>(kUserFileHint);
+        tool.lpszText = const_cast<char*>(kUserFileButtonHint);
         SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
         SendMessageA(tooltip_, TTM_SETMAXTIPWIDTH, 0, 400);
     }
@@ -160,8 +142,8 @@ void TfrmMain::BuildComponents() {
 
 void TfrmMain::PlaceComponents(int width, int height) {
     if (!Item(kLblCopyright)) return;  // still being built
-    const int dx = width - kFrameDesignWidth;
-    const int dy = height - kFrameDesignHeight;
+    const int dx = width - kMainFormDesignWidth;
+    const int dy = height - kMainFormDesignHeight;
     auto sizedToText = [this](int id, int left, int top) {
         HWND label = Item(id);
         const auto font = reinterpret_cast<HFONT>(SendMessageA(label, WM_GETFONT, 0, 0));
@@ -329,8 +311,9 @@ void TfrmMain::RestoreSize() {
     GetWindowRect(hwnd_, &box);
     int width = box.right - box.left;
     int height = box.bottom - box.top;
-    if (const auto stored = StoredDimension(kWidthValue)) width = *stored;
-    if (const auto stored = StoredDimension(kHeightValue)) height = *stored;
+    const StoredFormSize stored = LoadMainFormSize();
+    width = stored.width.value_or(width);
+    height = stored.height.value_or(height);
     // A damaged setting must not make a window larger than the screen.
     RECT work{};
     if (SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0)) {
@@ -351,10 +334,7 @@ void TfrmMain::SaveSize() {
     } else {
         GetWindowRect(hwnd_, &box);
     }
-    OSInfo::WriteRegDword(kSettingsKey, kWidthValue,
-                          static_cast<std::uint32_t>(box.right - box.left));
-    OSInfo::WriteRegDword(kSettingsKey, kHeightValue,
-                          static_cast<std::uint32_t>(box.bottom - box.top));
+    SaveMainFormSize(box.right - box.left, box.bottom - box.top);
 }
 
 void TfrmMain::ShowCentred() {
