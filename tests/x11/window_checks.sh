@@ -178,5 +178,36 @@ fi
 kill "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
 
+# ---- A start-up error ----
+# With no usable drive the stop box comes while the splash stands, before the main window is
+# shown: it must be centred on the screen and above the splash, which stays on top.
+nodrive=$(mktemp)
+printf 'korvalend-capture 1\naddress none\n' >"$nodrive"
+"$gui" --replay "$nodrive" 2>/dev/null &
+pid=$!
+box=$(window_named "Error ...")
+check "start-up error box comes up" test -n "$box"
+if [[ -n $box ]]; then
+    read -r ex ey ew eh <<<"$(geometry "$box")"
+    # Qt centres the box for the size it expects before its last layout: within 20 pixels.
+    check "start-up error box: centred on the screen ($ex $ey ${ew}x$eh)" \
+        test $((ex + ew / 2 - 512)) -ge -20 -a $((ex + ew / 2 - 512)) -le 20 \
+        -a $((ey + eh / 2 - 384)) -ge -40 -a $((ey + eh / 2 - 384)) -le 40
+    above_all() {  # $1 is the last of the program's windows in the manager's stacking order
+        local own top=""
+        own=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | xargs -r printf '0x%x\n')
+        for w in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g'); do
+            grep -qix "$(printf '0x%x' "$((w))")" <<<"$own" && top=$((w))
+        done
+        [[ -n $top && $top -eq $1 ]]
+    }
+    check "start-up error box: above the splash" above_all "$box"
+    xdotool windowactivate --sync "$box" key Return 2>/dev/null
+    check "answering it ends the program" ended "$pid"
+fi
+kill "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
+rm -f "$nodrive"
+
 echo "window-test: $passed passed, $failed failed"
 [[ $failed -eq 0 ]]

@@ -24,9 +24,14 @@ void Prompts::ShowMessage(QWidget* parent, const Message& message) {
         CurrentHooks().message(message);
         return;
     }
+    // A box for a window not yet shown (the start-up errors come while the splash stands) would
+    // be placed over that window's unset position, in a corner of the screen: it is centred on
+    // the screen instead, and kept above the splash, which stays on top.
+    const bool ownerShown = parent && parent->isVisible();
     QMessageBox box(
         message.icon == MessageIcon::Stop ? QMessageBox::Critical : QMessageBox::Information,
-        message.caption, message.text, QMessageBox::Ok, parent);
+        message.caption, message.text, QMessageBox::Ok, ownerShown ? parent : nullptr);
+    if (!ownerShown) box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.setFont(VerdanaFont());
     box.exec();
 }
