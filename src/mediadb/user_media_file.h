@@ -30,6 +30,13 @@ struct UserMediaLoad {
     std::string path;  // the file read, when one was
     // Non-empty media lines that no parser accepted, in file order; the load went on past them.
     std::vector<DroppedLine> dropped;
+
+    // What a desktop program shows in its box: the conversion error, else the read error; empty
+    // when there is neither.
+    std::string ErrorText() const {
+        if (conversionError) return *conversionError;
+        return readError.value_or(std::string());
+    }
 };
 
 // Empties both lists and fills them from the media file at `path`: lines after a "[CD]" header

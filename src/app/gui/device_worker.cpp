@@ -1,43 +1,11 @@
 #include "app/gui/device_worker.h"
 
 #include <QThread>
-#include <exception>
 
+#include "app/core/stoppable_query.h"
 #include "app/gui/qt_text.h"
 
 namespace korvalend::gui {
-namespace {
-
-// Thrown out of the report when the window is closing; the report ends silently.
-struct ReportStopped {};
-
-// Hands each report line to the GUI thread as it is made.
-class QueuedReportSink final : public ReportSink {
-  public:
-    QueuedReportSink(DeviceWorker& worker, const StoppableDrives& drives)
-        : worker_(&worker), drives_(&drives) {}
-
-    void Clear() override {
-        if (drives_->Stopped()) throw ReportStopped{};
-        emit worker_->ReportCleared();
-    }
-    void AddLine(const std::string& line) override {
-        if (drives_->Stopped()) throw ReportStopped{};
-        emit worker_->ReportLine(ToQString(line));
-    }
-
-  private:
-    DeviceWorker* worker_;
-    const StoppableDrives* drives_;
-};
-
-QString ErrorText(const UserMediaLoad& load) {
-    if (load.conversionError) return ToQString(*load.conversionError);
-    if (load.readError) return ToQString(*load.readError);
-    return {};
-}
-
-}  // namespace
 
 DeviceWorker::DeviceWorker(std::unique_ptr<DriveSource> source, ConfigurationBlockView block)
     : source_(std::move(source)), block_(block) {
@@ -58,7 +26,7 @@ void DeviceWorker::Start() {
         app_ = std::make_unique<MediaCheckApp>(*drives_, drives_->GetClock(), block_);
         status = app_->Start();
         for (const std::string& line : app_->Drives().lines) lines << ToQString(line);
-        userFileError = ErrorText(app_->LoadUserMediaFile());
+        userFileError = ToQString(app_->LoadUserMediaFile().ErrorText());
     }
     emit Started(static_cast<int>(status), lines, userFileError);
 }
@@ -69,14 +37,10 @@ void DeviceWorker::SelectLine(int line) {
 
 void DeviceWorker::Query() {
     if (app_ && drives_) {
-        QueuedReportSink sink(*this, *drives_);
-        try {
-            app_->Query(sink);
-        } catch (const ReportStopped&) {
-            // The window is closing.
-        } catch (const std::exception&) {
-            // Whatever goes wrong while the report is made ends it; its lines so far stay.
-        }
+        // Each report line goes to the GUI thread as it is made.
+        QueryUntilStopped(*app_, *drives_,
+                          {[this] { emit ReportCleared(); },
+                           [this](const std::string& line) { emit ReportLine(ToQString(line)); }});
     }
     emit QueryFinished();
 }
@@ -87,7 +51,7 @@ void DeviceWorker::ApplyUserFileChoice(const std::optional<QString>& picked) {
     UserMediaLists scratch;
     UserMediaLists& lists = app_ ? app_->UserLists() : scratch;
     const UserFileChoiceOutcome outcome = korvalend::ApplyUserFileChoice(path, lists);
-    emit UserFileApplied(ToQString(outcome.message), ErrorText(outcome.load));
+    emit UserFileApplied(ToQString(outcome.message), ToQString(outcome.load.ErrorText()));
 }
 
 void DeviceWorker::Shutdown() {

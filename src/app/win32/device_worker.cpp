@@ -1,12 +1,9 @@
 #include "app/win32/device_worker.h"
 
-#include <exception>
+#include "app/core/stoppable_query.h"
 
 namespace korvalend::win32 {
 namespace {
-
-// Thrown out of the report when the window is closing; the report ends silently.
-struct ReportStopped {};
 
 WorkerEvent Event(WorkerEvent::Kind kind, std::string text = {}, std::string error = {}) {
     WorkerEvent event;
@@ -14,31 +11,6 @@ WorkerEvent Event(WorkerEvent::Kind kind, std::string text = {}, std::string err
     event.text = std::move(text);
     event.error = std::move(error);
     return event;
-}
-
-// Hands each report line to the window as it is made.
-class QueuedReportSink final : public ReportSink {
-  public:
-    QueuedReportSink(std::function<void(WorkerEvent)> emit, const StoppableDrives& drives)
-        : emit_(std::move(emit)), drives_(&drives) {}
-
-    void Clear() override {
-        if (drives_->Stopped()) throw ReportStopped{};
-        emit_(Event(WorkerEvent::Kind::ReportCleared));
-    }
-    void AddLine(const std::string& line) override {
-        if (drives_->Stopped()) throw ReportStopped{};
-        emit_(Event(WorkerEvent::Kind::ReportLine, line));
-    }
-
-  private:
-    std::function<void(WorkerEvent)> emit_;
-    const StoppableDrives* drives_;
-};
-
-std::string ErrorText(const UserMediaLoad& load) {
-    if (load.conversionError) return *load.conversionError;
-    return load.readError.value_or(std::string());
 }
 
 }  // namespace
@@ -123,7 +95,7 @@ void DeviceWorker::ApplyUserFileChoice(std::optional<std::string> picked) {
         UserMediaLists scratch;
         UserMediaLists& lists = app_ ? app_->UserLists() : scratch;
         const UserFileChoiceOutcome outcome = korvalend::ApplyUserFileChoice(picked, lists);
-        Emit(Event(WorkerEvent::Kind::UserFileApplied, outcome.message, ErrorText(outcome.load)));
+        Emit(Event(WorkerEvent::Kind::UserFileApplied, outcome.message, outcome.load.ErrorText()));
     });
 }
 
@@ -133,21 +105,19 @@ void DeviceWorker::DoStart() {
         app_ = std::make_unique<MediaCheckApp>(*drives_, drives_->GetClock(), block_);
         started.status = app_->Start();
         started.lines = app_->Drives().lines;
-        started.error = ErrorText(app_->LoadUserMediaFile());
+        started.error = app_->LoadUserMediaFile().ErrorText();
     }
     Emit(std::move(started));
 }
 
 void DeviceWorker::DoQuery() {
     if (app_ && drives_) {
-        QueuedReportSink sink([this](WorkerEvent event) { Emit(std::move(event)); }, *drives_);
-        try {
-            app_->Query(sink);
-        } catch (const ReportStopped&) {
-            // The window is closing.
-        } catch (const std::exception&) {
-            // Whatever goes wrong while the report is made ends it; its lines so far stay.
-        }
+        // Each report line goes to the window as it is made.
+        QueryUntilStopped(*app_, *drives_,
+                          {[this] { Emit(Event(WorkerEvent::Kind::ReportCleared)); },
+                           [this](const std::string& line) {
+                               Emit(Event(WorkerEvent::Kind::ReportLine, line));
+                           }});
     }
     Emit(Event(WorkerEvent::Kind::QueryFinished));
 }
