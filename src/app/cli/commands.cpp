@@ -332,7 +332,9 @@ int RunList(const Options& options, const DriveSourceOpener& openSource) {
     const bool none = app.Drives().lines.empty();
     const std::string noWriter = std::string(kNoWriterMessage);
     const std::string useAll = "Use --all to see every optical drive.";
-    if (options.json) {
+    if (options.json && none) {
+        WriteNoDriveJson(noWriter, {useAll});
+    } else if (options.json) {
         JsonWriter json;
         json.BeginObject();
         json.BeginArray("drives");
@@ -342,12 +344,6 @@ int RunList(const Options& options, const DriveSourceOpener& openSource) {
             if (r) WriteDriveJson(json, {}, *r, i);
         }
         json.EndArray();
-        if (none) {
-            json.String("reason", noWriter);
-            json.BeginArray("details");
-            json.String({}, useAll);
-            json.EndArray();
-        }
         json.EndObject();
         std::fputs(json.Text().c_str(), stdout);
     } else {

@@ -9,7 +9,7 @@ namespace korvalend::cli {
 // printed, so that no rest of it stays under a shorter line that follows.
 class TerminalStatus {
   public:
-    // stream must be a terminal; see ForStandardError.
+    // stream must be a terminal; see StandardErrorIsTerminal.
     explicit TerminalStatus(std::FILE* stream) : stream_(stream) {}
     ~TerminalStatus() { Clear(); }
     TerminalStatus(const TerminalStatus&) = delete;

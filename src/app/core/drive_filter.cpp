@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/core/drive_list.h"
 #include "device/aspi_manager.h"
 
 namespace korvalend {
@@ -13,15 +14,9 @@ char Upper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-bool IsLetter(char c) {
-    return Upper(c) >= 'A' && Upper(c) <= 'Z';
-}
-
 // A drive-letter root ("E:" or "E:\") and a name of it ("E", "e:", "E:\").
 bool NamesDriveLetter(const std::string& root, const std::string& wanted) {
-    const bool letterRoot = root.size() >= 2 && root.size() <= 3 && IsLetter(root[0]) &&
-                            root[1] == ':' && (root.size() == 2 || root[2] == '\\');
-    if (!letterRoot || wanted.empty() || wanted.size() > 3) return false;
+    if (!IsDriveLetterRoot(root) || wanted.empty() || wanted.size() > 3) return false;
     if (Upper(wanted[0]) != Upper(root[0])) return false;
     return wanted.size() == 1 || (wanted[1] == ':' && (wanted.size() == 2 || wanted[2] == '\\'));
 }

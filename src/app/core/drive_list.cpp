@@ -5,10 +5,14 @@
 
 namespace korvalend {
 
+bool IsDriveLetterRoot(std::string_view root) {
+    const bool letter =
+        !root.empty() && ((root[0] >= 'A' && root[0] <= 'Z') || (root[0] >= 'a' && root[0] <= 'z'));
+    return letter && (root.size() == 2 || (root.size() == 3 && root[2] == '\\')) && root[1] == ':';
+}
+
 bool HasDriveLetterRoot(const DriveRecord& record) {
-    const char* root = record.rootPath.data();
-    const bool letter = (root[0] >= 'A' && root[0] <= 'Z') || (root[0] >= 'a' && root[0] <= 'z');
-    return letter && root[1] == ':' && (root[2] == '\0' || (root[2] == '\\' && root[3] == '\0'));
+    return IsDriveLetterRoot(record.rootPath.data());
 }
 
 std::string DeviceShortName(const DriveRecord& record) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "device/atapi_device.h"
@@ -12,6 +13,7 @@ namespace korvalend {
 std::string DeviceShortName(const DriveRecord& record);
 
 // True for a Windows drive-letter root ("E:\" or "E:").
+bool IsDriveLetterRoot(std::string_view root);
 bool HasDriveLetterRoot(const DriveRecord& record);
 
 // " 1-0-0-0 sr0  VARNOLD DVD+RW DRU-510A  1.0a": the address, the device name left-aligned in
