@@ -5,23 +5,7 @@
 #include <QProcessEnvironment>
 #include <QWidget>
 
-#include "device/sim/mmc_answers.h"
-#include "support/sim_machine.h"
-
 namespace korvalend::guitest {
-
-DriveCapture ReaderAt(std::int16_t host) {
-    sim::DriveProfile reader;
-    reader.vendor = "READCO";
-    reader.product = "CD-ROM CR-52";
-    reader.dvdRomRead = false;
-    reader.cdrWrite = false;
-    reader.cdrwWrite = false;
-    reader.profiles = {0x0008};
-    DriveCapture capture = test::WriterCapture(reader);
-    capture.address = DriveAddress{host, 0, 0, 0};
-    return capture;
-}
 
 PromptRecorder::PromptRecorder() {
     gui::Prompts::SetHooks(

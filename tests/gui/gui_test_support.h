@@ -16,6 +16,7 @@
 #include "app/gui/prompts.h"
 #include "device/sim/capture.h"
 #include "device/sim/simulated_platform.h"
+#include "support/sim_machine.h"
 #include "support/slow_drives.h"
 
 class QComboBox;
@@ -25,11 +26,9 @@ class QWidget;
 namespace korvalend::guitest {
 
 using test::DemoDriveAt;
+using test::ReaderCapture;
 using test::SimulatedSource;
 using test::SlowSource;
-
-// A CD-ROM reader that writes nothing.
-DriveCapture ReaderAt(std::int16_t host);
 
 // Answers the program's message boxes and open-file dialogs instead of a person, and keeps
 // what the boxes said.

@@ -152,7 +152,7 @@ class MainWindowTest final : public QObject {
 
     void readerAndWriterListOnlyTheWriter() {
         QTemporaryDir dir;
-        const DriveCapture reader = ReaderAt(0);
+        const DriveCapture reader = ReaderCapture();
         const DriveCapture writer = DemoDriveAt("cd-r", 1);
         auto window = StartWindow(SimulatedSource({writer, reader}));
         QVERIFY(window);
@@ -184,7 +184,7 @@ class MainWindowTest final : public QObject {
     }
 
     void onlyReadersSayNoWriterAndOfferNothing() {
-        auto window = StartWindow(SimulatedSource({ReaderAt(0)}));
+        auto window = StartWindow(SimulatedSource({ReaderCapture()}));
         QVERIFY(window);
         QVERIFY(!window->Terminating());
         QComboBox* combo = Drives(*window);

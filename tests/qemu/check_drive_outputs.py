@@ -115,6 +115,15 @@ class Results:
         return condition
 
 
+def exit_codes(text):
+    """The guest's exit-codes file: a command's name and its exit code a line."""
+    codes = {}
+    for line in (text or "").splitlines():
+        name, code = line.split()
+        codes[name] = int(code)
+    return codes
+
+
 def read(path, binary=False):
     try:
         with open(path, "rb" if binary else "r", encoding=None if binary else "utf-8",
@@ -176,10 +185,7 @@ def check_setup(r, setup, out_dir, cli, expected_dir, update):
     def section(name, binary=False):
         return read(os.path.join(out_dir, name), binary)
 
-    codes = {}
-    for line in (section("exit-codes") or "").splitlines():
-        name, code = line.split()
-        codes[name] = int(code)
+    codes = exit_codes(section("exit-codes"))
     for name in ("list", "list-writers", "report", "capture"):
         r.check(setup, f"{name} exits with 0", codes.get(name) == 0,
                 f"exit code {codes.get(name)}; stderr: {(section(name + '.err') or '').strip()[:300]}")
@@ -412,10 +418,7 @@ def check_many_drives(r, setup, out_dir, cli, expected_dir, update):
     def section(name, binary=False):
         return read(os.path.join(out_dir, name), binary)
 
-    codes = {}
-    for line in (section("exit-codes") or "").splitlines():
-        name, code = line.split()
-        codes[name] = int(code)
+    codes = exit_codes(section("exit-codes"))
     for name in ("list", "list-writers", "list-all"):
         r.check(setup, f"{name} exits with 0", codes.get(name) == 0,
                 f"exit code {codes.get(name)}; stderr: {(section(name + '.err') or '').strip()[:300]}")
