@@ -12,7 +12,7 @@ root=$PWD
 scripts/install-windows-deps.sh test
 scripts/build-windows.sh --tests
 if [[ ! -x build/bin/korvalend-cli ]]; then
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build build -j"$(nproc)" --target korvalend-cli
 fi
 linux_cli=$root/build/bin/korvalend-cli

@@ -110,10 +110,9 @@ fi
 # --- The program ----------------------------------------------------------------------------
 if [[ $probe_only -eq 0 && -z "$cli" ]]; then
     log "building the static korvalend-cli"
-    # RelWithDebInfo as the unit-test build: GCC 12 warns falsely at -O3 (Release).
-    # The linker warns that getgrgid_r wants glibc's NSS modules at run time; in the guest,
-    # without /etc/group, a device's group name is simply not told.
-    if ! { cmake -S "$repo" -B "$repo/build-static" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    # Optimised, as the unit-test build is. The linker warns that getgrgid_r wants glibc's NSS
+    # modules at run time; in the guest, without /etc/group, a device's group name is not told.
+    if ! { cmake -S "$repo" -B "$repo/build-static" -DCMAKE_BUILD_TYPE=Release \
         -DKORVALEND_STATIC=ON -DKORVALEND_BUILD_TESTS=OFF &&
         cmake --build "$repo/build-static" -j2 --target korvalend-cli; } >"$work/static-build.log" 2>&1; then
         cat "$work/static-build.log" >&2
