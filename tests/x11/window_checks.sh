@@ -129,12 +129,20 @@ check "minimise button minimises" bash -c "xprop -id $main _NET_WM_STATE | grep 
 xdotool windowactivate "$main" 2>/dev/null
 check "the window comes back" bash -c "! xprop -id $main _NET_WM_STATE | grep -q HIDDEN"
 
+# A menu takes the keyboard a moment after it is mapped; a key sent before goes to the window
+# underneath. Escape is therefore sent again until the menu has gone.
+menu_open() { test "$(visible_windows "$pid")" -gt "$before"; }
+escape_closes_menu() {
+    xdotool key Escape
+    sleep 0.2
+    test "$(visible_windows "$pid")" -eq "$before"
+}
 click_at $((x + menu_x)) $((y + band_y))
-check "system menu button opens the window menu" test "$(visible_windows "$pid")" -gt "$before"
-xdotool key Escape
-check "Escape closes the menu" test "$(visible_windows "$pid")" -eq "$before"
+check "system menu button opens the window menu" menu_open
+check "Escape closes the menu" escape_closes_menu
 click_at $((x + menu_x)) $((y + band_y))
-sleep 0.3
+for _ in $(seq 50); do menu_open && break; sleep 0.1; done
+sleep 0.5
 xdotool key Down Return  # the first enabled item: Minimise
 check "the menu's Minimise minimises" bash -c "xprop -id $main _NET_WM_STATE | grep -q HIDDEN"
 xdotool windowactivate "$main" 2>/dev/null
