@@ -63,49 +63,11 @@ log() { printf '[drive-tests %3ds] %s\n' $((SECONDS - started)) "$*"; }
 "$here/../../scripts/apt-install.sh" qemu-system-x86 busybox-static cpio xorriso binutils python3
 
 # --- Kernel and modules ---------------------------------------------------------------------
-# The kernel that linux-image-amd64 depends on, taken apart without installing it.
-kernel_package=$(apt-cache depends linux-image-amd64 2>/dev/null |
-    awk '/Depends: linux-image-[0-9]/ { print $2; exit }')
-if [[ -z "$kernel_package" ]]; then
-    echo "run-drive-tests: cannot tell which kernel linux-image-amd64 depends on" >&2
-    exit 1
-fi
-kernel_dir="$cache/$kernel_package"
-module_roots=(sr_mod sg ata_piix ahci virtio_pci virtio_scsi xhci_pci usb_storage)
-download_kernel() {
-    rm -rf "$kernel_dir/download"
-    mkdir -p "$kernel_dir/download"
-    (cd "$kernel_dir/download" && apt-get download -q "$kernel_package" >"$kernel_dir/download.log" 2>&1)
-}
-# The cache is good for this kernel and this set of modules.
-if [[ "$(cat "$kernel_dir/ready" 2>/dev/null)" != "${module_roots[*]}" ]]; then
-    log "fetching $kernel_package"
-    rm -rf "$kernel_dir"
-    mkdir -p "$kernel_dir"
-    # Stale package lists name a kernel the mirror no longer has: refresh them once.
-    if ! download_kernel; then
-        apt-get update -qq
-        if ! download_kernel; then
-            cat "$kernel_dir/download.log" >&2
-            echo "run-drive-tests: apt-get download $kernel_package failed" >&2
-            exit 1
-        fi
-    fi
-    deb=$(ls "$kernel_dir"/download/*.deb)
-    dpkg -x "$deb" "$kernel_dir/tree"
-    module_dir=$(ls -d "$kernel_dir"/tree/lib/modules/*/)
-    python3 "$here/module_order.py" "$module_dir" "${module_roots[@]}" \
-        --param usb_storage=delay_use=0 >"$kernel_dir/load-order"
-    mkdir -p "$kernel_dir/modules"
-    while read -r path _; do
-        cp "$module_dir/$path" "$kernel_dir/modules/"
-    done <"$kernel_dir/load-order"
-    # The guest loads them by file name from one folder.
-    sed -i 's|^[^ ]*/||' "$kernel_dir/load-order"
-    cp "$kernel_dir"/tree/boot/vmlinuz-* "$kernel_dir/vmlinuz"
-    rm -rf "$kernel_dir/tree" "$kernel_dir/download"
-    echo "${module_roots[*]}" >"$kernel_dir/ready"
-fi
+# shellcheck source=tests/qemu/guest-kernel.sh
+source "$here/guest-kernel.sh"
+log "the guest kernel (fetched and taken apart once per machine)"
+prepare_guest_kernel "$cache" drives sr_mod sg ata_piix ahci virtio_pci virtio_scsi xhci_pci \
+    usb_storage --param usb_storage=delay_use=0
 
 # --- The program ----------------------------------------------------------------------------
 if [[ $probe_only -eq 0 && -z "$cli" ]]; then
@@ -153,7 +115,7 @@ mkdir -p "$root/bin" "$root/usr/bin" "$root/lib/modules"
 cp /bin/busybox "$root/bin/busybox"
 cp "$here/guest-init.sh" "$root/init"
 chmod 755 "$root/init"
-cp "$kernel_dir"/modules/*.ko "$kernel_dir/load-order" "$root/lib/modules/"
+cp "$guest_modules_dir"/*.ko "$guest_modules_dir/load-order" "$root/lib/modules/"
 if [[ $probe_only -eq 0 ]]; then
     strip -o "$root/usr/bin/korvalend-cli" "$cli"
 fi
@@ -177,7 +139,7 @@ for s in "${setups[@]}"; do
     timeout --kill-after=5 "$boot_timeout" qemu-system-x86_64 \
         -accel tcg -m 256 -smp 1 -nodefaults -no-user-config -display none -no-reboot \
         -serial "file:$out/console.log" \
-        -kernel "$kernel_dir/vmlinuz" -initrd "$work/initramfs.gz" \
+        -kernel "$guest_kernel_image" -initrd "$work/initramfs.gz" \
         -append "console=ttyS0 loglevel=1 panic=-1 rdinit=/init korvalend_drives=$(setup_drive_count "$s")" \
         "${drive_args[@]}" >"$out/qemu.log" 2>&1 || rc=$?
     if [[ $rc -ne 0 ]]; then
