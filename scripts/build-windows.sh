@@ -5,7 +5,9 @@
 #   dist/windows/korvalend-windows-i686.zip, dist/windows/korvalend-windows-x86_64.zip
 # Installs the toolchain with apt-get when it is missing. Build folders: build-windows-ARCH/.
 #   scripts/build-windows.sh [--arch i686|x86_64]... [--tests]
-# --tests also builds the test programs of the x86_64 build (scripts/test-windows.sh runs them).
+# --tests also builds the test programs of each architecture: scripts/test-windows.sh runs the
+# x86_64 ones under Wine here, tests/wine32/run-wine32-tests.sh the i686 ones under 32-bit Wine
+# in a QEMU guest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,7 +32,7 @@ for arch in "${arches[@]}"; do
     build_dir="build-windows-$arch"
     build_targets=("${targets[@]}")
     arch_tests=OFF
-    if [[ "$tests" == ON && "$arch" == x86_64 ]]; then
+    if [[ "$tests" == ON ]]; then
         arch_tests=ON
         build_targets+=(korvalend_tests korvalend_windows_tests korvalend_win32_gui_tests)
     fi

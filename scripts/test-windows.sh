@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The Windows stage of the tests: builds both architectures (scripts/build-windows.sh, with the
-# x86_64 test programs), then under Wine 64-bit with Xvfb runs the portable unit tests, the
-# Windows layer's tests and korvalend-cli.exe itself, whose outputs must equal the Linux
-# program's; the i686 executables, which this kernel cannot run, are checked from their headers.
+# The Windows stage of the tests: builds both architectures with their test programs
+# (scripts/build-windows.sh --tests), then under Wine 64-bit with Xvfb runs the portable unit tests, the
+# Windows layer's tests, the desktop program's tests and korvalend-cli.exe itself, whose outputs
+# must equal the Linux program's (scripts/windows-checks.sh, which the 32-bit run in a QEMU guest,
+# tests/wine32/run-wine32-tests.sh, shares). Then the shipped executables of both architectures
+# from their headers, among them the check that Windows XP (x64) has every function they import.
 # Needs the Linux build in build/ (scripts/run-tests.sh); builds its korvalend-cli when missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,115 +29,11 @@ cleanup() {
 trap cleanup EXIT
 start_wine_session "$work"
 
-passed=0
-failed=0
-pass() { passed=$((passed + 1)); echo "ok: $1"; }
-fail() { failed=$((failed + 1)); echo "FAILED: $1"; }
-
-# The test programs; a stand-in WNASPI32.DLL is loaded only when native libraries are asked for.
-# korvalend_win32_gui_tests starts Korvalend.exe in real windows on the display and drives it.
-for program in korvalend_tests korvalend_windows_tests korvalend_win32_gui_tests; do
-    if WINEDLLOVERRIDES="$WINEDLLOVERRIDES;wnaspi32=n" "$wine" "$bin/$program.exe" \
-        >"$work/$program.log" 2>&1; then
-        pass "$program ($(grep -a -o '\[  PASSED  \] [0-9]* tests' "$work/$program.log"))"
-    else
-        grep -a -E '^\[  FAILED  \]|Failure' "$work/$program.log" | head -40 || true
-        fail "$program"
-    fi
-done
-
-# Runs the Windows program; output with CR LF line ends made LF, stderr apart, exit code kept.
-win_run() {
-    local out=$1
-    shift
-    set +e
-    "$wine" "$@" >"$out.raw" 2>"$out.err"
-    local code=$?
-    set -e
-    tr -d '\r' <"$out.raw" >"$out"
-    tr -d '\r' <"$out.err" >"$out.err.txt"
-    return $code
-}
-# Compares a Windows run with the Linux program's run of the same command.
-same_as_linux() {
-    local name=$1
-    shift
-    local lin_code=0 win_code=0
-    (cd "$work" && XDG_CONFIG_HOME="$work/config" "$linux_cli" "$@" >"$work/$name.linux" 2>/dev/null) ||
-        lin_code=$?
-    (cd "$work" && win_run "$work/$name.win" "$win_cli" "$@") || win_code=$?
-    if [[ $lin_code -eq $win_code ]] && cmp -s "$work/$name.linux" "$work/$name.win"; then
-        pass "korvalend-cli.exe $* (exit $win_code, output as on Linux)"
-    else
-        diff "$work/$name.linux" "$work/$name.win" | head -20 || true
-        fail "korvalend-cli.exe $* (exit $win_code, Linux $lin_code)"
-    fi
-}
-
-same_as_linux report-cd report --demo
-same_as_linux report-dvd report --demo dvd+r --json
-same_as_linux list-json list --all --json --demo
-same_as_linux about about
-same_as_linux lookup-cd lookup cd 97:26:66 79:59:74
-same_as_linux lookup-dvd lookup dvd+ 5249434F484A504E523031
-same_as_linux unknown frobnicate
-# The example report of the README, exactly.
-# (sed stops after the first example: a reader that leaves early would break the pipe.)
-sed -n '/^        Drive Type = DVD+R\/+RW$/,/^Korvalend Speed Limit = Wrt(40X),Rd(48X)$/{p;/^Korvalend Speed/q}' \
-    README.md >"$work/readme-cd"
-if cmp -s "$work/readme-cd" "$work/report-cd.win"; then pass "report --demo prints the README's example"; else fail "report --demo prints the README's example"; fi
-
-# A capture made on Linux replays the same on Windows, and one made on Windows on Linux.
-"$linux_cli" capture --demo dvd+r --output "$work/linux.cap" >/dev/null 2>&1
-same_as_linux replay report --replay "$work/linux.cap"
-(cd "$work" && win_run "$work/wcap" "$win_cli" capture --demo cd-rw --output windows.cap) || true
-"$linux_cli" report --demo cd-rw >"$work/cdrw.linux" 2>/dev/null
-if "$linux_cli" report --replay "$work/windows.cap" 2>/dev/null | cmp -s - "$work/cdrw.linux"; then
-    pass "a capture written on Windows replays on Linux"
-else
-    fail "a capture written on Windows replays on Linux"
-fi
-
-# The builder: the copy starts with the parameter file's texts.
-printf '[PROPERTY]\r\nNAME=Wine Build\r\nMAJOR=9\r\n[REMARK]\r\nREMARK=built under Wine\r\n' \
-    >"$work/params.txt"
-if (cd "$work" && win_run "$work/build" "$win_cli" build params.txt) &&
-    (cd "$work" && win_run "$work/built-about" Korvalend.Exe about) &&
-    grep -q '^Wine Build v9\.1\.4$' "$work/built-about" && grep -q '^built under Wine$' "$work/built-about"; then
-    pass "build writes Korvalend.Exe, whose about shows the new texts"
-else
-    cat "$work/build" "$work/build.err.txt" "$work/built-about" 2>/dev/null | head -10
-    fail "build writes Korvalend.Exe, whose about shows the new texts"
-fi
-
-# Drives through the ASPI manager: the stand-in beside the program answers from a capture.
-mkdir -p "$work/aspi"
-cp "$win_cli" "$bin/standin/full/wnaspi32.dll" "$work/aspi/"
-"$linux_cli" capture --demo cd-r --output "$work/cd-r.cap" >/dev/null 2>&1
-"$linux_cli" report --replay "$work/cd-r.cap" >"$work/aspi-report.linux" 2>/dev/null
-export_native="$WINEDLLOVERRIDES;wnaspi32=n"
-if (cd "$work/aspi" && WINEDLLOVERRIDES=$export_native KORVALEND_STANDIN_CAPTURES="$work/cd-r.cap" \
-    win_run "$work/aspi-list" korvalend-cli.exe list) &&
-    (cd "$work/aspi" && WINEDLLOVERRIDES=$export_native KORVALEND_STANDIN_CAPTURES="$work/cd-r.cap" \
-        win_run "$work/aspi-report" korvalend-cli.exe report) &&
-    cmp -s "$work/aspi-report" "$work/aspi-report.linux" &&
-    grep -qx ' 0:  1-0-0-0 VARNOLD DVD+RW DRU-510A  1.0a' "$work/aspi-list"; then
-    pass "discovery and a report through the ASPI manager equal the capture's replay"
-else
-    cat "$work/aspi-list" "$work/aspi-report" "$work/aspi-report.err.txt" 2>/dev/null | head -20
-    fail "discovery and a report through the ASPI manager equal the capture's replay"
-fi
-# No manager library at all: silent, and no drive in this prefix.
-rm "$work/aspi/wnaspi32.dll"
-(cd "$work/aspi" && WINEDLLOVERRIDES=$export_native win_run "$work/no-aspi" korvalend-cli.exe list) || true
-# (The lines after the first say why no drive is there and what to try.)
-if [[ "$(head -n 1 "$work/no-aspi.err.txt")" == "korvalend-cli: No drive detected !" ]] &&
-    ! grep -q "Error FS\|GetASPISupportInfo" "$work/no-aspi.err.txt"; then
-    pass "without a manager library nothing is shown but the missing drive"
-else
-    cat "$work/no-aspi.err.txt"
-    fail "without a manager library nothing is shown but the missing drive"
-fi
+# shellcheck source=scripts/windows-checks.sh
+source scripts/windows-checks.sh
+check_test_programs
+check_cli_outputs README.md
+check_aspi_standin
 
 # The executables as shipped: headers, imports, no manifest, the marker once.
 check_exe() {
@@ -180,6 +78,38 @@ check_gui_exe() {
 }
 check_gui_exe dist/windows/i686/Korvalend.exe i686 pei-i386
 check_gui_exe dist/windows/x86_64/Korvalend.exe x86_64 pei-x86-64
+# Windows XP SP3 (NT 5.1) for the 32-bit executables, XP x64 (NT 5.2) for the 64-bit ones: every
+# import must be among the functions that system's DLLs export (tests/windows/xp-exports/).
+check_xp_loads() {
+    local target=$1 system=$2 exe
+    shift 2
+    for exe in "$@"; do
+        if python3 tests/windows/check_xp_imports.py --target "$target" "$exe" >"$work/xp.txt" 2>&1; then
+            pass "$exe: $system exports every function it imports"
+        else
+            cat "$work/xp.txt"
+            fail "$exe: $system exports every function it imports"
+        fi
+    done
+}
+check_xp_loads 0x501 "Windows XP SP3" dist/windows/i686/korvalend-cli.exe dist/windows/i686/Korvalend.exe
+check_xp_loads 0x502 "Windows XP x64" dist/windows/x86_64/korvalend-cli.exe \
+    dist/windows/x86_64/Korvalend.exe
+# The check itself finds a Vista function in a program of each architecture.
+printf '#include <windows.h>\nint main(void) { return (int)GetTickCount64(); }\n' >"$work/vista.c"
+for arch in i686 x86_64; do
+    "$arch-w64-mingw32-gcc" -D_WIN32_WINNT=0x0600 -o "$work/vista-$arch.exe" "$work/vista.c"
+    code=0
+    python3 tests/windows/check_xp_imports.py --target 0x502 "$work/vista-$arch.exe" \
+        >"$work/vista-$arch.txt" 2>&1 || code=$?
+    if [[ $code -eq 1 ]] && grep -q 'missing: KERNEL32.dll!GetTickCount64' "$work/vista-$arch.txt"; then
+        pass "the XP import check finds GetTickCount64 in a $arch program"
+    else
+        cat "$work/vista-$arch.txt"
+        fail "the XP import check finds GetTickCount64 in a $arch program"
+    fi
+done
+
 for arch in i686 x86_64; do
     unzip -l "dist/windows/korvalend-windows-$arch.zip" >"$work/zip-$arch" || true
     if grep -q 'korvalend-cli.exe' "$work/zip-$arch" && grep -q 'Korvalend.exe' "$work/zip-$arch"; then

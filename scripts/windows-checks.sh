@@ -1,0 +1,167 @@
+# shellcheck shell=bash
+# The checks of the Windows programs under Wine, shared by scripts/test-windows.sh (64-bit Wine
+# on this machine, the x86_64 build) and tests/wine32/guest-tests.sh (32-bit Wine in a QEMU
+# guest, the i686 build). Sourced; the caller sets
+#   wine        the Wine loader to start programs with
+#   work        a scratch folder
+#   linux_cli   the Linux korvalend-cli, whose outputs are the reference
+#   win_cli     korvalend-cli.exe
+#   bin         the folder of the Windows build's test programs (with standin/)
+# and may set check_label, a word put in front of every verdict (the Windows version).
+# Each check prints "ok: ..." or "FAILED: ..." and counts into passed and failed.
+
+passed=0
+failed=0
+check_label=${check_label:-}
+pass() {
+    passed=$((passed + 1))
+    echo "ok: ${check_label:+[$check_label] }$1"
+}
+fail() {
+    failed=$((failed + 1))
+    echo "FAILED: ${check_label:+[$check_label] }$1"
+}
+
+# Runs the Windows program; output with CR LF line ends made LF, stderr apart, exit code kept.
+win_run() {
+    local out=$1
+    shift
+    set +e
+    "$wine" "$@" >"$out.raw" 2>"$out.err"
+    local code=$?
+    set -e
+    tr -d '\r' <"$out.raw" >"$out"
+    tr -d '\r' <"$out.err" >"$out.err.txt"
+    return $code
+}
+
+# Compares a Windows run with the Linux program's run of the same command.
+same_as_linux() {
+    local name=$1
+    shift
+    local lin_code=0 win_code=0
+    (cd "$work" && XDG_CONFIG_HOME="$work/config" "$linux_cli" "$@" >"$work/$name.linux" 2>/dev/null) ||
+        lin_code=$?
+    (cd "$work" && win_run "$work/$name.win" "$win_cli" "$@") || win_code=$?
+    if [[ $lin_code -eq $win_code ]] && cmp -s "$work/$name.linux" "$work/$name.win"; then
+        pass "korvalend-cli.exe $* (exit $win_code, output as on Linux)"
+    else
+        diff "$work/$name.linux" "$work/$name.win" | head -20 || true
+        fail "korvalend-cli.exe $* (exit $win_code, Linux $lin_code)"
+    fi
+}
+
+# The test programs, each one verdict; a stand-in WNASPI32.DLL is loaded only when native
+# libraries are asked for. korvalend_win32_gui_tests starts Korvalend.exe in real windows on
+# the display and drives it. Logs: $work/PROGRAM.log.
+check_test_programs() {
+    local program start
+    for program in korvalend_tests korvalend_windows_tests korvalend_win32_gui_tests; do
+        start=$SECONDS
+        if WINEDLLOVERRIDES="$WINEDLLOVERRIDES;wnaspi32=n" "$wine" "$bin/$program.exe" \
+            >"$work/$program.log" 2>&1; then
+            pass "$program ($(grep -a -o '\[  PASSED  \] [0-9]* tests' "$work/$program.log"), $((SECONDS - start)) s)"
+        else
+            grep -a -E '^\[  FAILED  \]|Failure' "$work/$program.log" | head -40 || true
+            tail -n 5 "$work/$program.log"
+            fail "$program ($((SECONDS - start)) s)"
+        fi
+    done
+}
+
+# The example report of the README, exactly, from the output of report --demo (in FILE).
+check_readme_example() {
+    local file=$1 readme=$2
+    # (sed stops after the first example: a reader that leaves early would break the pipe.)
+    sed -n '/^        Drive Type = DVD+R\/+RW$/,/^Korvalend Speed Limit = Wrt(40X),Rd(48X)$/{p;/^Korvalend Speed/q}' \
+        "$readme" >"$work/readme-cd"
+    if [[ -s "$work/readme-cd" ]] && cmp -s "$work/readme-cd" "$file"; then
+        pass "report --demo prints the README's example"
+    else
+        diff "$work/readme-cd" "$file" | head -20 || true
+        fail "report --demo prints the README's example"
+    fi
+}
+
+# korvalend-cli.exe against the Linux program: reports, lists, lookups, errors, captures both
+# ways, and the builder.
+check_cli_outputs() {
+    local readme=$1
+    same_as_linux report-cd report --demo
+    same_as_linux report-dvd report --demo dvd+r --json
+    same_as_linux list-json list --all --json --demo
+    same_as_linux about about
+    same_as_linux lookup-cd lookup cd 97:26:66 79:59:74
+    same_as_linux lookup-dvd lookup dvd+ 5249434F484A504E523031
+    same_as_linux unknown frobnicate
+    check_readme_example "$work/report-cd.win" "$readme"
+
+    # A capture made on Linux replays the same on Windows, and one made on Windows on Linux.
+    "$linux_cli" capture --demo dvd+r --output "$work/linux.cap" >/dev/null 2>&1
+    same_as_linux replay report --replay "$work/linux.cap"
+    rm -f "$work/windows.cap"
+    (cd "$work" && win_run "$work/wcap" "$win_cli" capture --demo cd-rw --output windows.cap) || true
+    "$linux_cli" report --demo cd-rw >"$work/cdrw.linux" 2>/dev/null
+    if "$linux_cli" report --replay "$work/windows.cap" 2>/dev/null | cmp -s - "$work/cdrw.linux"; then
+        pass "a capture written on Windows replays on Linux"
+    else
+        fail "a capture written on Windows replays on Linux"
+    fi
+
+    # The builder: the copy starts with the parameter file's texts.
+    printf '[PROPERTY]\r\nNAME=Wine Build\r\nMAJOR=9\r\n[REMARK]\r\nREMARK=built under Wine\r\n' \
+        >"$work/params.txt"
+    rm -f "$work/Korvalend.Exe"
+    if (cd "$work" && win_run "$work/build" "$win_cli" build params.txt) &&
+        (cd "$work" && win_run "$work/built-about" Korvalend.Exe about) &&
+        grep -q '^Wine Build v9\.1\.4$' "$work/built-about" && grep -q '^built under Wine$' "$work/built-about"; then
+        pass "build writes Korvalend.Exe, whose about shows the new texts"
+    else
+        cat "$work/build" "$work/build.err.txt" "$work/built-about" 2>/dev/null | head -10
+        fail "build writes Korvalend.Exe, whose about shows the new texts"
+    fi
+}
+
+# Drives through the ASPI manager: the stand-in beside the program answers from a capture;
+# discovery lists the capture's drive by its address and the report equals the capture's replay.
+# Then without any manager library: "No drive detected !" and nothing of the manager's boxes.
+# With "explains" as the argument, the lines after the first must name the missing ASPI manager
+# and no Linux device (a system without pass-through, where the manager is the only way).
+check_aspi_standin() {
+    local explains=${1:-}
+    local native="$WINEDLLOVERRIDES;wnaspi32=n"
+    rm -rf "$work/aspi"
+    mkdir -p "$work/aspi"
+    cp "$win_cli" "$bin/standin/full/wnaspi32.dll" "$work/aspi/"
+    "$linux_cli" capture --demo cd-r --output "$work/cd-r.cap" >/dev/null 2>&1
+    "$linux_cli" report --replay "$work/cd-r.cap" >"$work/aspi-report.linux" 2>/dev/null
+    if (cd "$work/aspi" && WINEDLLOVERRIDES=$native KORVALEND_STANDIN_CAPTURES="$work/cd-r.cap" \
+        win_run "$work/aspi-list" korvalend-cli.exe list) &&
+        (cd "$work/aspi" && WINEDLLOVERRIDES=$native KORVALEND_STANDIN_CAPTURES="$work/cd-r.cap" \
+            win_run "$work/aspi-report" korvalend-cli.exe report) &&
+        cmp -s "$work/aspi-report" "$work/aspi-report.linux" &&
+        grep -qx ' 0:  1-0-0-0 VARNOLD DVD+RW DRU-510A  1.0a' "$work/aspi-list"; then
+        pass "discovery and a report through the ASPI manager equal the capture's replay"
+    else
+        cat "$work/aspi-list" "$work/aspi-report" "$work/aspi-report.err.txt" 2>/dev/null | head -20
+        fail "discovery and a report through the ASPI manager equal the capture's replay"
+    fi
+
+    rm "$work/aspi/wnaspi32.dll"
+    local code=0
+    (cd "$work/aspi" && WINEDLLOVERRIDES=$native win_run "$work/no-aspi" korvalend-cli.exe list) ||
+        code=$?
+    # (The lines after the first say why no drive is there and what to try.)
+    local explained=yes
+    if [[ "$explains" == explains ]]; then
+        tail -n +2 "$work/no-aspi.err.txt" | grep -q 'ASPI' || explained=no
+        ! grep -q '/dev/' "$work/no-aspi.err.txt" || explained=no
+    fi
+    if [[ $code -ne 0 && "$(head -n 1 "$work/no-aspi.err.txt")" == "korvalend-cli: No drive detected !" ]] &&
+        ! grep -q "Error FS\|GetASPISupportInfo" "$work/no-aspi.err.txt" && [[ $explained == yes ]]; then
+        pass "without a manager library nothing is shown but the missing drive${explains:+, explained by the missing ASPI manager} (exit $code)"
+    else
+        cat "$work/no-aspi.err.txt"
+        fail "without a manager library nothing is shown but the missing drive${explains:+, explained by the missing ASPI manager} (exit $code)"
+    fi
+}

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The batch of the guest boot that tests the i686 build under 32-bit Wine (tests/wine32/
+# guest-init.sh runs it). The host writes settings.sh into the results folder:
+#   prefix      the cached Wine prefix (read-only below the guest's overlay)
+#   repo        the source tree; linux_cli, win_cli, bin as scripts/windows-checks.sh wants them
+#   plan        one line per Windows version: the version ("default" for Wine's own), then the
+#               groups of checks to run under it (programs, cli, aspi, nonnt)
+# For each version it sets Wine's Windows version, records what Windows then reports, and runs
+# the groups. Into the results folder go batch.log (all it printed: "ok: [VERSION] ..." and
+# "FAILED: [VERSION] ..." lines, and "group VERSION GROUP done ..." after each group), times.txt
+# and the logs of the test programs; the host reads them back and decides.
+set -uo pipefail
+results=$KORVALEND_RESULTS
+exec </dev/null > >(tee "$results/batch.log") 2>&1
+# shellcheck source=/dev/null # written by the host for this boot
+source "$results/settings.sh"
+start=$SECONDS
+mark() { echo "$1 $((SECONDS - start))" >>"$results/times.txt"; }
+echo "guest-ready ${KORVALEND_GUEST_START%.*}" >>"$results/times.txt"
+
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINESERVER=/usr/lib/wine/wineserver32
+wine=/usr/lib/wine/wine
+
+# A display for the desktop program's tests.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>/tmp/display >/dev/null 2>&1 &
+for _ in $(seq 300); do [[ -s /tmp/display ]] && break; sleep 0.1; done
+export DISPLAY=":$(cat /tmp/display)"
+"$WINESERVER" -p
+# The first Wine process starts the prefix's services.
+"$wine" cmd /c ver >/tmp/first-ver.txt 2>&1
+mark first-process
+
+# shellcheck source=scripts/windows-checks.sh
+source "$repo/scripts/windows-checks.sh"
+cd /tmp || exit 1
+
+# What Windows reports once the version is set: cmd's "ver" line.
+windows_reports() {
+    "$wine" cmd /c ver 2>/dev/null | tr -d '\r' | grep -a -o 'Windows [0-9.]*' | head -n 1
+}
+declare -A expected_ver=([winxp]="Windows 5.1" [win98]="Windows 4.10" [win2k]="Windows 5.0")
+
+while read -r version groups <&3; do
+    [[ -n "$version" ]] || continue
+    check_label=$version
+    if [[ "$version" == default ]]; then
+        "$wine" reg delete 'HKCU\Software\Wine' /v Version /f >/dev/null 2>&1
+    else
+        "$wine" reg add 'HKCU\Software\Wine' /v Version /d "$version" /f >/dev/null 2>&1
+    fi
+    reported=$(windows_reports)
+    mark "version-$version"
+    want=${expected_ver[$version]:-}
+    if [[ -n "$reported" && ( -z "$want" || "$reported" == "$want"* ) ]]; then
+        pass "Wine set to $version reports $reported"
+    else
+        fail "Wine set to $version reports '$reported', not ${want:-a version}"
+    fi
+    work=/tmp/work-$version
+    mkdir -p "$work"
+    for group in $groups; do
+        before_passed=$passed before_failed=$failed
+        case "$group" in
+            programs) check_test_programs ;;
+            cli) check_cli_outputs "$repo/README.md" ;;
+            aspi) check_aspi_standin ;;
+            # Windows 95, 98 and Me: no pass-through, so every drive is one of the ASPI manager's.
+            nonnt)
+                same_as_linux report-cd report --demo
+                check_readme_example "$work/report-cd.win" "$repo/README.md"
+                check_aspi_standin explains
+                ;;
+            *) fail "unknown group $group" ;;
+        esac
+        mark "$version-$group"
+        echo "group $version $group done $((passed - before_passed)) passed $((failed - before_failed)) failed"
+    done
+    # The logs of the test programs, for the host to show.
+    for log in "$work"/korvalend_*.log; do
+        [[ -f "$log" ]] && cp "$log" "$results/$version-$(basename "$log")"
+    done
+done 3<<<"$plan"
+
+"$WINESERVER" -k >/dev/null 2>&1
+mark end
+echo "guest: $passed passed, $failed failed"
+[[ $failed -eq 0 ]]
