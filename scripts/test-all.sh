@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every test: installs what is needed, builds, runs the unit tests, the same tests once more
 # under AddressSanitizer and UndefinedBehaviorSanitizer, each fuzz harness once over its corpus,
-# the Windows build under Wine, the drive test against the CD/DVD drives that QEMU emulates,
+# the Windows build under Wine (x86_64 here, i686 under 32-bit Wine in a QEMU guest with Windows
+# set to Wine's default, XP and 98), the drive test against the CD/DVD drives that QEMU emulates,
 # builds the Debian package and installs, runs and removes it, and checks the desktop program in
 # real windows under a window manager.
 set -euo pipefail
@@ -11,6 +12,8 @@ scripts/run-tests.sh
 scripts/run-tests.sh --sanitize
 scripts/fuzz.sh --regression
 scripts/test-windows.sh
+# The i686 build that scripts/test-windows.sh has just made.
+tests/wine32/run-wine32-tests.sh --no-build
 # The guest's program is linked statically from the unit-test build's objects.
 cmake --build build -j"$(nproc)" --target korvalend-cli-static
 tests/qemu/run-drive-tests.sh --cli build/bin/korvalend-cli-static

@@ -76,6 +76,15 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM lParam) {
     return FALSE;
 }
 
+// A window callback must use the system's calling convention, which on 32-bit Windows is not
+// the one a lambda converts to.
+BOOL CALLBACK CloseOwnedWindow(HWND window, LPARAM processId) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == static_cast<DWORD>(processId)) PostMessageA(window, WM_CLOSE, 0, 0);
+    return TRUE;
+}
+
 struct ChildSearch {
     bool wantIcon;
     HWND found = nullptr;
@@ -126,14 +135,7 @@ RunningProgram::RunningProgram(const std::filesystem::path& program,
 RunningProgram::~RunningProgram() {
     if (!process_) return;
     if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) {
-        EnumWindows(
-            [](HWND window, LPARAM lParam) -> BOOL {
-                DWORD owner = 0;
-                GetWindowThreadProcessId(window, &owner);
-                if (owner == static_cast<DWORD>(lParam)) PostMessageA(window, WM_CLOSE, 0, 0);
-                return TRUE;
-            },
-            static_cast<LPARAM>(processId_));
+        EnumWindows(CloseOwnedWindow, static_cast<LPARAM>(processId_));
         if (WaitForSingleObject(process_, 5000) == WAIT_TIMEOUT) {
             TerminateProcess(process_, 99);
             WaitForSingleObject(process_, 5000);

@@ -21,10 +21,10 @@
 #     --plan FILE        other versions and groups, lines as above ("VERSION GROUP...")
 #     --no-build         take the builds as they are (scripts/test-windows.sh has just made them)
 #
-# Installs qemu-system-x86, busybox-static, cpio, Xvfb and wine32:i386 (adding the i386
-# architecture; that also upgrades Wine's 64-bit packages to the archive's versions) when
-# missing. Builds the i686 test programs (scripts/build-windows.sh --arch i686 --tests) and the
-# Linux korvalend-cli when missing. Kept once per machine: the guest kernel with its modules in
+# Installs what it needs when missing (scripts/install-windows-deps.sh wine32: QEMU, Xvfb and
+# wine32:i386, adding the i386 architecture; that also upgrades Wine's 64-bit packages to the
+# archive's versions). Builds the i686 test programs (scripts/build-windows.sh --arch i686
+# --tests) and the Linux korvalend-cli when missing. Kept once per machine: the guest kernel with its modules in
 # ${KORVALEND_QEMU_CACHE:-~/.cache/korvalend-qemu} (as the drive test keeps it), and the Wine
 # prefix, made in a first boot, in ${KORVALEND_WINE32_CACHE:-~/.cache/korvalend-wine32}/
 # prefix-WINE_VERSION/.
@@ -52,15 +52,7 @@ started=$SECONDS
 log() { printf '[wine32 %4ds] %s\n' $((SECONDS - started)) "$*"; }
 
 # --- Packages -------------------------------------------------------------------------------
-"$repo/scripts/apt-install.sh" qemu-system-x86 busybox-static cpio binutils python3 xvfb xauth
-if ! dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q "install ok installed"; then
-    log "installing wine32:i386"
-    if ! dpkg --print-foreign-architectures | grep -qx i386; then
-        dpkg --add-architecture i386
-    fi
-    # The package lists must know the new architecture; apt-install.sh refreshes them.
-    "$repo/scripts/apt-install.sh" wine32:i386
-fi
+"$repo/scripts/install-windows-deps.sh" wine32
 wine_version=$(dpkg-query -W -f='${Version}' wine32:i386)
 
 # --- Programs -------------------------------------------------------------------------------
