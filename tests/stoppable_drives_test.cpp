@@ -40,10 +40,12 @@ TEST(StoppableClock, PassesTimeThroughUntilStoppedThenEveryWaitRunsOut) {
     EXPECT_EQ(clock.Now() - start, 302'000'000);
 
     clock.Stop();
-    const double innerBefore = inner.ElapsedSeconds();
+    // Counts, not seconds: on 32-bit x86 a quotient computed afresh may keep more precision
+    // than one that was stored, so two equal times in seconds need not compare equal.
+    const std::int64_t innerBefore = inner.Now();
     clock.SleepMilliseconds(300);
     clock.Delay(1.0);
-    EXPECT_EQ(inner.ElapsedSeconds(), innerBefore) << "no more real waiting";
+    EXPECT_EQ(inner.Now(), innerBefore) << "no more real waiting";
     EXPECT_GE(clock.Now() - start, std::int64_t{3600} * 1'000'000'000) << "longer than any wait";
 }
 
@@ -59,10 +61,10 @@ TEST(StoppableDrives, AfterStopNoCommandReachesTheDriveAndTheWaitEndsAtOnce) {
 
     drives.Stop();
     StoppingSink sink(drives, 0);
-    const double before = machine.Clock().ElapsedSeconds();
+    const std::int64_t before = machine.Clock().Now();
     app.Query(sink);
     EXPECT_EQ(machine.Drive().Log().size(), 0u);
-    EXPECT_EQ(machine.Clock().ElapsedSeconds(), before);
+    EXPECT_EQ(machine.Clock().Now(), before);
     EXPECT_TRUE(drives.EnumerateOpticalDrives().empty());
     EXPECT_EQ(drives.Open("/dev/sr0").connection, nullptr);
 }
