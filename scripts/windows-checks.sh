@@ -53,18 +53,32 @@ same_as_linux() {
 
 # The test programs, each one verdict; a stand-in WNASPI32.DLL is loaded only when native
 # libraries are asked for. korvalend_win32_gui_tests starts Korvalend.exe in real windows on
-# the display and drives it. Logs: $work/PROGRAM.log.
+# the display and drives it; with gui_desktop set (NAME,WIDTHxHEIGHT) it runs in a desktop of
+# its own that Wine's explorer makes first and starts it in: where a program starts as slowly as
+# under emulation, the desktop Wine makes on demand may come too late for the first window.
+# The verdict is gtest's own report (the exit code is explorer's then). Logs: $work/PROGRAM.log.
 check_test_programs() {
-    local program start
+    local program start report code failures
     for program in korvalend_tests korvalend_windows_tests korvalend_win32_gui_tests; do
         start=$SECONDS
-        if WINEDLLOVERRIDES="$WINEDLLOVERRIDES;wnaspi32=n" "$wine" "$bin/$program.exe" \
-            >"$work/$program.log" 2>&1; then
-            pass "$program ($(grep -a -o '\[  PASSED  \] [0-9]* tests' "$work/$program.log"), $((SECONDS - start)) s)"
+        report="$work/$program.xml"
+        rm -f "$report"
+        local run=("$wine" "$bin/$program.exe")
+        if [[ $program == korvalend_win32_gui_tests && -n "${gui_desktop:-}" ]]; then
+            run=("$wine" explorer "/desktop=$gui_desktop" "$bin/$program.exe")
+        fi
+        code=0
+        # (gtest takes a Windows path: the root of the Unix file system is drive Z:.)
+        WINEDLLOVERRIDES="$WINEDLLOVERRIDES;wnaspi32=n" "${run[@]}" \
+            "--gtest_output=xml:Z:${report//\//\\}" >"$work/$program.log" 2>&1 || code=$?
+        failures=$(grep -a -o '<testsuites [^>]*>' "$report" 2>/dev/null |
+            sed -E 's/.* tests="([0-9]+)" failures="([0-9]+)" disabled="[0-9]+" errors="([0-9]+)".*/\1 \2 \3/')
+        if [[ $code -eq 0 && "$failures" =~ ^[1-9][0-9]*\ 0\ 0$ ]]; then
+            pass "$program (${failures%% *} tests, $((SECONDS - start)) s)"
         else
             grep -a -E '^\[  FAILED  \]|Failure' "$work/$program.log" | head -40 || true
             tail -n 5 "$work/$program.log"
-            fail "$program ($((SECONDS - start)) s)"
+            fail "$program (exit $code, tests failures errors: ${failures:-no report}, $((SECONDS - start)) s)"
         fi
     done
 }

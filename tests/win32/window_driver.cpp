@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -11,7 +12,11 @@
 namespace korvalend::wintest {
 namespace {
 
-constexpr UINT kMessageTimeout = 5000;  // milliseconds for a message to another program
+constexpr std::chrono::milliseconds kMessageTimeout = 5s;  // for a message to another program
+
+DWORD MillisecondsOf(std::chrono::milliseconds limit) {
+    return static_cast<DWORD>(Scaled(limit).count());
+}
 
 std::string Quoted(const std::string& argument) {
     if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) return argument;
@@ -32,8 +37,8 @@ std::string CommandLine(const std::filesystem::path& program,
 
 LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     DWORD_PTR result = 0;
-    if (!SendMessageTimeoutA(window, message, wParam, lParam, SMTO_ABORTIFHUNG, kMessageTimeout,
-                             &result)) {
+    if (!SendMessageTimeoutA(window, message, wParam, lParam, SMTO_ABORTIFHUNG,
+                             MillisecondsOf(kMessageTimeout), &result)) {
         return 0;
     }
     return static_cast<LRESULT>(result);
@@ -41,8 +46,8 @@ LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT SendWide(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     DWORD_PTR result = 0;
-    if (!SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, kMessageTimeout,
-                             &result)) {
+    if (!SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG,
+                             MillisecondsOf(kMessageTimeout), &result)) {
         return 0;
     }
     return static_cast<LRESULT>(result);
@@ -101,8 +106,19 @@ BOOL CALLBACK MatchIconStatic(HWND child, LPARAM lParam) {
 
 }  // namespace
 
+std::chrono::milliseconds Scaled(std::chrono::milliseconds limit) {
+    static const int scale = [] {
+        std::array<char, 16> text{};
+        const DWORD length =
+            GetEnvironmentVariableA("KORVALEND_TEST_TIME_SCALE", text.data(), text.size());
+        const int value = length > 0 && length < text.size() ? std::atoi(text.data()) : 1;
+        return std::clamp(value, 1, 100);
+    }();
+    return limit * scale;
+}
+
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
+    const auto end = std::chrono::steady_clock::now() + Scaled(limit);
     for (;;) {
         if (done()) return true;
         if (std::chrono::steady_clock::now() > end) return false;
@@ -136,9 +152,9 @@ RunningProgram::~RunningProgram() {
     if (!process_) return;
     if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) {
         EnumWindows(CloseOwnedWindow, static_cast<LPARAM>(processId_));
-        if (WaitForSingleObject(process_, 5000) == WAIT_TIMEOUT) {
+        if (WaitForSingleObject(process_, MillisecondsOf(5s)) == WAIT_TIMEOUT) {
             TerminateProcess(process_, 99);
-            WaitForSingleObject(process_, 5000);
+            WaitForSingleObject(process_, MillisecondsOf(5s));
         }
     }
     CloseHandle(process_);
@@ -146,7 +162,7 @@ RunningProgram::~RunningProgram() {
 
 std::optional<DWORD> RunningProgram::WaitForExit(std::chrono::milliseconds limit) {
     if (!process_) return std::nullopt;
-    if (WaitForSingleObject(process_, static_cast<DWORD>(limit.count())) != WAIT_OBJECT_0) {
+    if (WaitForSingleObject(process_, MillisecondsOf(limit)) != WAIT_OBJECT_0) {
         return std::nullopt;
     }
     DWORD code = 0;
@@ -194,7 +210,7 @@ std::optional<std::string> RunForOutput(const std::filesystem::path& program,
     // nothing.
     std::string out;
     std::array<char, 4096> buffer{};
-    const auto end = std::chrono::steady_clock::now() + 60s;
+    const auto end = std::chrono::steady_clock::now() + Scaled(60s);
     bool ended = false;
     for (;;) {
         DWORD available = 0;
@@ -209,7 +225,7 @@ std::optional<std::string> RunForOutput(const std::filesystem::path& program,
         ended = WaitForSingleObject(info.hProcess, 20) == WAIT_OBJECT_0;
         if (!ended && std::chrono::steady_clock::now() > end) {
             TerminateProcess(info.hProcess, 99);
-            WaitForSingleObject(info.hProcess, 5000);
+            WaitForSingleObject(info.hProcess, MillisecondsOf(5s));
             CloseHandle(readEnd);
             CloseHandle(info.hProcess);
             CloseHandle(info.hThread);

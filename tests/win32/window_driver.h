@@ -14,6 +14,11 @@ namespace korvalend::wintest {
 
 using namespace std::chrono_literals;
 
+// Every time limit of these helpers is multiplied by the whole number in the environment
+// variable KORVALEND_TEST_TIME_SCALE (1 when unset): under emulation, where starting a program
+// takes many times as long, the limits grow with it. A passing test waits no longer for it.
+std::chrono::milliseconds Scaled(std::chrono::milliseconds limit);
+
 // Waits, looking every few milliseconds, until `done` holds; false when the time ran out.
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s);
 
