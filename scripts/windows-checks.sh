@@ -7,6 +7,7 @@
 #   linux_cli   the Linux korvalend-cli, whose outputs are the reference
 #   win_cli     korvalend-cli.exe
 #   bin         the folder of the Windows build's test programs (with standin/)
+#   gui_exe     Korvalend.exe
 # and may set check_label, a word put in front of every verdict (the Windows version).
 # Each check prints "ok: ..." or "FAILED: ..." and counts into passed and failed.
 
@@ -110,6 +111,19 @@ check_cli_outputs() {
     same_as_linux unknown frobnicate
     check_readme_example "$work/report-cd.win" "$readme"
 
+    # Korvalend.exe answers --help and --version in its own words and ends, without a window.
+    "$linux_cli" --version >"$work/version.linux" 2>/dev/null
+    if (cd "$work" && win_run "$work/gui-help" "$gui_exe" --help) &&
+        [[ "$(head -n 1 "$work/gui-help")" == 'Usage: Korvalend.exe [--replay FILE... | --demo [NAME]]' ]] &&
+        ! grep -q -i -E 'qt|xcb|usage: korvalend ' "$work/gui-help" &&
+        (cd "$work" && win_run "$work/gui-version" "$gui_exe" --version) &&
+        cmp -s "$work/gui-version" "$work/version.linux"; then
+        pass "Korvalend.exe --help and --version (exit 0, Windows words)"
+    else
+        cat "$work/gui-help" "$work/gui-help.err.txt" "$work/gui-version" 2>/dev/null | head -20
+        fail "Korvalend.exe --help and --version (exit 0, Windows words)"
+    fi
+
     # A capture made on Linux replays the same on Windows, and one made on Windows on Linux.
     "$linux_cli" capture --demo dvd+r --output "$work/linux.cap" >/dev/null 2>&1
     same_as_linux replay report --replay "$work/linux.cap"
@@ -139,10 +153,7 @@ check_cli_outputs() {
 # Drives through the ASPI manager: the stand-in beside the program answers from a capture;
 # discovery lists the capture's drive by its address and the report equals the capture's replay.
 # Then without any manager library: "No drive detected !" and nothing of the manager's boxes.
-# With "explains" as the argument, the lines after the first must name the missing ASPI manager
-# and no Linux device (a system without pass-through, where the manager is the only way).
 check_aspi_standin() {
-    local explains=${1:-}
     local native="$WINEDLLOVERRIDES;wnaspi32=n"
     rm -rf "$work/aspi"
     mkdir -p "$work/aspi"
@@ -166,16 +177,62 @@ check_aspi_standin() {
     (cd "$work/aspi" && WINEDLLOVERRIDES=$native win_run "$work/no-aspi" korvalend-cli.exe list) ||
         code=$?
     # (The lines after the first say why no drive is there and what to try.)
-    local explained=yes
-    if [[ "$explains" == explains ]]; then
-        tail -n +2 "$work/no-aspi.err.txt" | grep -q 'ASPI' || explained=no
-        ! grep -q '/dev/' "$work/no-aspi.err.txt" || explained=no
-    fi
     if [[ $code -ne 0 && "$(head -n 1 "$work/no-aspi.err.txt")" == "korvalend-cli: No drive detected !" ]] &&
-        ! grep -q "Error FS\|GetASPISupportInfo" "$work/no-aspi.err.txt" && [[ $explained == yes ]]; then
-        pass "without a manager library nothing is shown but the missing drive${explains:+, explained by the missing ASPI manager} (exit $code)"
+        ! grep -q "Error FS\|GetASPISupportInfo" "$work/no-aspi.err.txt"; then
+        pass "without a manager library nothing is shown but the missing drive (exit $code)"
     else
         cat "$work/no-aspi.err.txt"
-        fail "without a manager library nothing is shown but the missing drive${explains:+, explained by the missing ASPI manager} (exit $code)"
+        fail "without a manager library nothing is shown but the missing drive (exit $code)"
+    fi
+}
+
+# Windows 95, 98 and Me (the caller has set Wine to win98): no pass-through, so every drive is
+# reached through the ASPI manager, simulated ones too; nothing names a drive letter or a Linux
+# device.
+check_non_nt() {
+    local readme=$1
+    local native="$WINEDLLOVERRIDES;wnaspi32=n"
+    (cd "$work" && win_run "$work/w98-report" "$win_cli" report --demo) || true
+    (cd "$work" && win_run "$work/w98-list" "$win_cli" list --demo) || true
+    check_readme_example "$work/w98-report" "$readme"
+    if [[ "$(cat "$work/w98-list")" == ' 0:  1-0-0-0 VARNOLD DVD+RW DRU-510A  1.0a' ]]; then
+        pass "list --demo: the list line has no device name"
+    else
+        cat "$work/w98-list" "$work/w98-list.err.txt" 2>/dev/null | head -20
+        fail "list --demo: the list line has no device name"
+    fi
+    rm -rf "$work/aspi"
+    mkdir -p "$work/aspi"
+    cp "$win_cli" "$bin/standin/full/wnaspi32.dll" "$work/aspi/"
+    "$linux_cli" capture --demo cd-r --output "$work/cd-r.cap" >/dev/null 2>&1
+    "$linux_cli" report --replay "$work/cd-r.cap" >"$work/aspi-report.linux" 2>/dev/null
+    local what
+    for what in list report; do
+        (cd "$work/aspi" && WINEDLLOVERRIDES=$native KORVALEND_STANDIN_CAPTURES="$work/cd-r.cap" \
+            win_run "$work/w98-aspi-$what" korvalend-cli.exe $what) || true
+        (cd "$work/aspi" && WINEDLLOVERRIDES=$native \
+            win_run "$work/w98-replay-$what" korvalend-cli.exe $what --replay "$work/cd-r.cap") || true
+    done
+    if [[ -s "$work/w98-aspi-report" ]] && cmp -s "$work/w98-aspi-report" "$work/w98-replay-report" &&
+        cmp -s "$work/w98-aspi-report" "$work/aspi-report.linux" &&
+        cmp -s "$work/w98-aspi-list" "$work/w98-replay-list" &&
+        grep -qx ' 0:  1-0-0-0 VARNOLD DVD+RW DRU-510A  1.0a' "$work/w98-aspi-list"; then
+        pass "discovery through the ASPI manager lists and reports as the capture's replay"
+    else
+        diff "$work/w98-aspi-list" "$work/w98-replay-list" || true
+        cat "$work/w98-aspi-report" "$work/w98-aspi-report.err.txt" 2>/dev/null | head -20
+        fail "discovery through the ASPI manager lists and reports as the capture's replay"
+    fi
+    rm "$work/aspi/wnaspi32.dll"
+    local code=0
+    (cd "$work/aspi" && WINEDLLOVERRIDES=$native win_run "$work/w98-none" korvalend-cli.exe report) ||
+        code=$?
+    if [[ $code -eq 1 && "$(head -n 1 "$work/w98-none.err.txt")" == "korvalend-cli: No drive detected !" ]] &&
+        grep -q 'only through an ASPI manager (WNASPI32.DLL)' "$work/w98-none.err.txt" &&
+        ! grep -q -E '/dev/|[A-Z]:\\' "$work/w98-none.err.txt"; then
+        pass "without a manager no drive, and the explanation names the ASPI manager (exit 1)"
+    else
+        cat "$work/w98-none.err.txt"
+        fail "without a manager no drive, and the explanation names the ASPI manager (exit $code)"
     fi
 }

@@ -33,6 +33,7 @@ mark first-process
 
 # shellcheck source=scripts/windows-checks.sh
 source "$repo/scripts/windows-checks.sh"
+gui_exe=$repo/dist/windows/i686/Korvalend.exe
 # The desktop program's tests in a desktop of their own, made before they start, with their
 # time limits ten times as long: under emulation Korvalend.exe takes 10 to 30 s to show its
 # window, not a fraction of a second.
@@ -70,12 +71,7 @@ while read -r version groups <&3; do
             programs) check_test_programs ;;
             cli) check_cli_outputs "$repo/README.md" ;;
             aspi) check_aspi_standin ;;
-            # Windows 95, 98 and Me: no pass-through, so every drive is one of the ASPI manager's.
-            nonnt)
-                same_as_linux report-cd report --demo
-                check_readme_example "$work/report-cd.win" "$repo/README.md"
-                check_aspi_standin explains
-                ;;
+            nonnt) check_non_nt "$repo/README.md" ;;
             *) fail "unknown group $group" ;;
         esac
         mark "$version-$group"
