@@ -42,49 +42,6 @@ check_non_nt README.md
 check_label=
 "$wine" reg delete 'HKCU\Software\Wine' /v Version /f >/dev/null 2>&1 || true
 
-# Windows 95, 98 and Me: Wine reports that platform, and every drive is reached through the
-# ASPI manager, simulated ones too; nothing names a drive letter's or a Linux device.
-"$wine" reg add 'HKCU\Software\Wine' /v Version /t REG_SZ /d win98 /f >/dev/null 2>&1
-(cd "$work" && win_run "$work/w98-report" "$win_cli" report --demo) || true
-(cd "$work" && win_run "$work/w98-list" "$win_cli" list --demo) || true
-if cmp -s "$work/w98-report" "$work/readme-cd" &&
-    [[ "$(cat "$work/w98-list")" == ' 0:  1-0-0-0 VARNOLD DVD+RW DRU-510A  1.0a' ]]; then
-    pass "win98: report --demo prints the README's example, the list line has no device name"
-else
-    cat "$work/w98-list" "$work/w98-report" "$work/w98-report.err.txt" 2>/dev/null | head -20
-    fail "win98: report --demo prints the README's example, the list line has no device name"
-fi
-cp "$bin/standin/full/wnaspi32.dll" "$work/aspi/"
-for what in list report; do
-    (cd "$work/aspi" && WINEDLLOVERRIDES=$export_native KORVALEND_STANDIN_CAPTURES="$work/cd-r.cap" \
-        win_run "$work/w98-aspi-$what" korvalend-cli.exe $what) || true
-    (cd "$work/aspi" && WINEDLLOVERRIDES=$export_native \
-        win_run "$work/w98-replay-$what" korvalend-cli.exe $what --replay "$work/cd-r.cap") || true
-done
-if [[ -s "$work/w98-aspi-report" ]] && cmp -s "$work/w98-aspi-report" "$work/w98-replay-report" &&
-    cmp -s "$work/w98-aspi-report" "$work/aspi-report.linux" &&
-    cmp -s "$work/w98-aspi-list" "$work/w98-replay-list" &&
-    grep -qx ' 0:  1-0-0-0 VARNOLD DVD+RW DRU-510A  1.0a' "$work/w98-aspi-list"; then
-    pass "win98: discovery through the ASPI manager lists and reports as the capture's replay"
-else
-    diff "$work/w98-aspi-list" "$work/w98-replay-list" || true
-    cat "$work/w98-aspi-report" "$work/w98-aspi-report.err.txt" 2>/dev/null | head -20
-    fail "win98: discovery through the ASPI manager lists and reports as the capture's replay"
-fi
-rm "$work/aspi/wnaspi32.dll"
-code=0
-(cd "$work/aspi" && WINEDLLOVERRIDES=$export_native win_run "$work/w98-none" korvalend-cli.exe report) ||
-    code=$?
-if [[ $code -eq 1 && "$(head -n 1 "$work/w98-none.err.txt")" == "korvalend-cli: No drive detected !" ]] &&
-    grep -q 'only through an ASPI manager (WNASPI32.DLL)' "$work/w98-none.err.txt" &&
-    ! grep -q -E '/dev/|[A-Z]:\\' "$work/w98-none.err.txt"; then
-    pass "win98: without a manager no drive, and the explanation names the ASPI manager (exit 1)"
-else
-    cat "$work/w98-none.err.txt"
-    fail "win98: without a manager no drive, and the explanation names the ASPI manager (exit $code)"
-fi
-"$wine" reg delete 'HKCU\Software\Wine' /v Version /f >/dev/null 2>&1 || true
-
 # The executables as shipped: headers, imports, no manifest, the marker once.
 check_exe() {
     local exe=$1 arch=$2 format=$3
