@@ -8,7 +8,8 @@
 # For each version it sets Wine's Windows version, records what Windows then reports, and runs
 # the groups. Into the results folder go batch.log (all it printed: "ok: [VERSION] ..." and
 # "FAILED: [VERSION] ..." lines, and "group VERSION GROUP done ..." after each group), times.txt
-# and the logs of the test programs; the host reads them back and decides.
+# and, in work-VERSION/, every output and the test programs' logs; the host reads them back and
+# decides.
 set -uo pipefail
 results=$KORVALEND_RESULTS
 exec </dev/null > >(tee "$results/batch.log") 2>&1
@@ -35,10 +36,10 @@ mark first-process
 source "$repo/scripts/windows-checks.sh"
 gui_exe=$repo/dist/windows/i686/Korvalend.exe
 # The desktop program's tests in a desktop of their own, made before they start, with their
-# time limits ten times as long: under emulation Korvalend.exe takes 10 to 30 s to show its
+# time limits four times as long: under emulation Korvalend.exe takes 10 to 30 s to show its
 # window, not a fraction of a second.
 gui_desktop=korvalend,1024x768
-export KORVALEND_TEST_TIME_SCALE=10
+export KORVALEND_TEST_TIME_SCALE=4
 cd /tmp || exit 1
 
 # What Windows reports once the version is set: cmd's "ver" line.
@@ -63,7 +64,9 @@ while read -r version groups <&3; do
     else
         fail "Wine set to $version reports '$reported', not ${want:-a version}"
     fi
-    work=/tmp/work-$version
+    # In the results folder, so that the host sees every output and log, also of a boot that
+    # had to be stopped.
+    work=$results/work-$version
     mkdir -p "$work"
     for group in $groups; do
         before_passed=$passed before_failed=$failed
@@ -76,10 +79,6 @@ while read -r version groups <&3; do
         esac
         mark "$version-$group"
         echo "group $version $group done $((passed - before_passed)) passed $((failed - before_failed)) failed"
-    done
-    # The logs of the test programs, for the host to show.
-    for log in "$work"/korvalend_*.log; do
-        [[ -f "$log" ]] && cp "$log" "$results/$version-$(basename "$log")"
     done
 done 3<<<"$plan"
 
