@@ -36,10 +36,10 @@ mark first-process
 source "$repo/scripts/windows-checks.sh"
 gui_exe=$repo/dist/windows/i686/Korvalend.exe
 # The desktop program's tests in a desktop of their own, made before they start, with their
-# time limits four times as long: under emulation Korvalend.exe takes 10 to 30 s to show its
+# time limits ten times as long: under emulation Korvalend.exe takes 10 to 30 s to show its
 # window, not a fraction of a second.
 gui_desktop=korvalend,1024x768
-export KORVALEND_TEST_TIME_SCALE=4
+export KORVALEND_TEST_TIME_SCALE=10
 cd /tmp || exit 1
 
 # What Windows reports once the version is set: cmd's "ver" line.
