@@ -101,8 +101,8 @@ class AtapiDevice {
     bool VendorProbe();
 
     // --- Classification ---
-    std::uint8_t GetDriveType();
-    std::uint8_t GetDiscType();
+    DriveType GetDriveType();
+    DiscType GetDiscType();
     const char* GetDriveTypeName();
     const char* GetDiscTypeName();
     bool StoreDriveType(unsigned index);
@@ -120,7 +120,7 @@ class AtapiDevice {
     bool SetMaxStreaming();
 
     // --- Maker tables ---
-    const char* FindDiscMaker(std::uint8_t discType);
+    const char* FindDiscMaker(DiscType discType);
 
     Clock& GetClock() { return *clock_; }
     const OSInfo& GetOSInfo() const { return osInfo_; }

@@ -5,7 +5,7 @@
 #include "app/cli/cli_output.h"
 #include "app/core/drive_list.h"
 #include "device/transport.h"
-#include "mmc/type_names.h"
+#include "device/media_types.h"
 
 namespace korvalend::cli {
 namespace {
@@ -32,7 +32,7 @@ void WriteDriveJson(JsonWriter& json, std::string_view key, const DriveRecord& r
     json.String("vendor", Trimmed(r.vendor.data()));
     json.String("product", Trimmed(r.product.data()));
     json.String("revision", Trimmed(r.revision.data()));
-    json.Integer("driveType", r.driveType);
+    json.Integer("driveType", Code(r.driveType));
     json.String("driveTypeName", Trimmed(r.driveTypeName ? r.driveTypeName : ""));
     json.Bool("cdrWriter", r.cdrWriter);
     json.Bool("writer", IsListedWriter(r));
@@ -65,7 +65,7 @@ void WriteReportJson(const DriveRecord* record, const ReportFacts& facts,
     json.BeginArray("lines");
     for (const std::string& line : lines) json.String({}, line);
     json.EndArray();
-    json.Integer("discType", facts.discType);
+    json.Integer("discType", Code(facts.discType));
     json.String("discTypeName", Trimmed(DiscTypeName(facts.discType)));
     json.String("family", facts.isCd ? "cd" : facts.isDvd ? "dvd" : "none");
     if (facts.isCd) {
