@@ -8,6 +8,7 @@
 
 #include "device/aspi_manager.h"
 #include "device/clock.h"
+#include "device/drive_probe.h"
 #include "device/drive_record.h"
 #include "device/hi_timer.h"
 #include "device/sense_data.h"
@@ -41,8 +42,13 @@ class AtapiDevice {
   public:
     // Runs drive discovery on the platform's drives; may take long.
     // osInfo tells the system's family; tests pass one to choose the other family's roads.
+    // This constructor belongs to the command layer (mmc/mmc_drive_probe.cpp), which supplies
+    // the questions discovery puts to the drives; it is the one the programs use.
     explicit AtapiDevice(DevicePlatform& platform, Clock& clock = SystemClock(),
                          int applicationTag = kApplicationTag, OSInfo osInfo = OSInfo());
+    // The same with the probe given: the device layer's own constructor.
+    AtapiDevice(const DriveProbe& probe, DevicePlatform& platform, Clock& clock, int applicationTag,
+                OSInfo osInfo);
     ~AtapiDevice();
     AtapiDevice(const AtapiDevice&) = delete;
     AtapiDevice& operator=(const AtapiDevice&) = delete;
@@ -137,6 +143,7 @@ class AtapiDevice {
     bool IdentifyDrive();
     bool Send(const CommandBlock& block, std::uint8_t direction, std::uint32_t length);
 
+    const DriveProbe* probe_;
     DevicePlatform* platform_;
     AspiManager* aspi_ = nullptr;  // the platform's manager, loaded while aspiLoaded_
     bool aspiLoaded_ = false;

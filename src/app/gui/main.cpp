@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/core/drive_source.h"
+#include "app/core/gui_options.h"
 #include "app/gui/frm_main.h"
-#include "app/gui/gui_options.h"
 #include "app/gui/prompts.h"
 #include "app/gui/query_button_pictures.h"
 #include "app/gui/screenshots.h"
@@ -17,11 +17,16 @@
 
 namespace {
 
+const korvalend::GuiProgram kProgram{
+    "korvalend", " [Qt options]",
+    "Qt's own options, such as -platform xcb, are understood as well.\n"};
+
 int Run(int argc, char** argv) {
     using namespace korvalend;
     using namespace korvalend::gui;
     // --help and --version before Qt looks for a display.
-    if (const auto answer = EarlyAnswer(std::vector<std::string>(argv + 1, argv + argc))) {
+    if (const auto answer =
+            EarlyAnswer(std::vector<std::string>(argv + 1, argv + argc), kProgram)) {
         std::fputs(answer->c_str(), stdout);
         return 0;
     }
@@ -36,7 +41,8 @@ int Run(int argc, char** argv) {
     for (qsizetype i = 1; i < arguments.size(); ++i) args.push_back(arguments[i].toStdString());
     const GuiOptionsResult parsed = ParseGuiOptions(args);
     if (!parsed.options) {
-        std::fprintf(stderr, "korvalend: %s\n%s", parsed.error.c_str(), GuiUsageText().c_str());
+        std::fprintf(stderr, "korvalend: %s\n%s", parsed.error.c_str(),
+                     GuiUsageText(kProgram).c_str());
         return 2;
     }
     const GuiOptions& options = *parsed.options;

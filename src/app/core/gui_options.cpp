@@ -1,11 +1,11 @@
-#include "app/gui/gui_options.h"
+#include "app/core/gui_options.h"
 
 #include "app/core/about_text.h"
 #include "app/core/demo_captures.h"
 #include "app/core/drive_source.h"
 #include "builder/configuration_block.h"
 
-namespace korvalend::gui {
+namespace korvalend {
 namespace {
 
 bool IsOption(const std::string& word) {
@@ -41,20 +41,23 @@ GuiOptionsResult ParseGuiOptions(const std::vector<std::string>& args) {
     return {o, {}};
 }
 
-std::string GuiUsageText() {
-    return "Usage: korvalend [--replay FILE... | --demo [NAME]] [Qt options]\n"
+std::string GuiUsageText(const GuiProgram& program) {
+    return std::string("Usage: ") + program.name + " [--replay FILE... | --demo [NAME]]" +
+           program.toolkitOptions +
+           "\n"
            "The desktop media check: lists the CD and DVD writers and reports on the disc in\n"
            "the selected one.\n\n"
            "  --replay FILE...   use simulated drives that replay capture files\n"
            "  --demo [NAME]      use a built-in drive: cd-r (default), dvd+r, empty, cd-rw, "
            "dvd-r\n"
-           "  --help, --version  print this text or the version, and end\n"
-           "Qt's own options, such as -platform xcb, are understood as well.\n";
+           "  --help, --version  print this text or the version, and end\n" +
+           program.toolkitNote;
 }
 
-std::optional<std::string> EarlyAnswer(const std::vector<std::string>& args) {
+std::optional<std::string> EarlyAnswer(const std::vector<std::string>& args,
+                                       const GuiProgram& program) {
     for (const std::string& a : args) {
-        if (a == "--help" || a == "-h") return GuiUsageText();
+        if (a == "--help" || a == "-h") return GuiUsageText(program);
         if (a == "--version") {
             return VersionText(RunningConfigurationBlock()) + "\n";
         }
@@ -62,4 +65,4 @@ std::optional<std::string> EarlyAnswer(const std::vector<std::string>& args) {
     return std::nullopt;
 }
 
-}  // namespace korvalend::gui
+}  // namespace korvalend
