@@ -4,9 +4,9 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "device/media_types.h"
 #include "mediadb/media_lookup.h"
 #include "mmc/atip_time.h"
-#include "device/media_types.h"
 
 namespace korvalend {
 namespace {
