@@ -1,5 +1,9 @@
 #include "app/core/message.h"
 
+#include <cstdio>
+
+#include "app/core/text_encoding.h"
+
 namespace korvalend {
 namespace {
 
@@ -12,6 +16,16 @@ PromptHooks& CurrentHooks() {
 
 void SetPromptHooks(PromptHooks hooks) {
     CurrentHooks() = std::move(hooks);
+}
+
+PromptHooks PromptsToStandardError(std::string program) {
+    return PromptHooks{[program](const Message& message) {
+                           std::fprintf(stderr, "%s: %s: %s\n", program.c_str(),
+                                        DisplayText(message.caption).c_str(),
+                                        DisplayText(message.text).c_str());
+                           std::fflush(stderr);
+                       },
+                       [](std::string_view) -> std::optional<std::string> { return std::nullopt; }};
 }
 
 bool HookTakesMessage(const Message& message) {

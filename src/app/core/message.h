@@ -31,6 +31,11 @@ struct PromptHooks {
 };
 void SetPromptHooks(PromptHooks hooks);
 
+// The hooks of a program with nobody at the screen (the screenshot modes): each message's
+// caption and text go to standard error after the program's name, as UTF-8; every open-file
+// dialog is cancelled.
+PromptHooks PromptsToStandardError(std::string program);
+
 // A message taken by the hook: true when there is one, and the real box is not to be shown.
 bool HookTakesMessage(const Message& message);
 // The hook's answer to an open-file dialog (a path, or nothing for a cancelled one); nothing

@@ -45,11 +45,113 @@ QLabel* StepText(QWidget* parent) {
 
 }  // namespace
 
+// Applies what the model says to the widgets, and shows the dialogs it asks for.
+class TfrmMain::View final : public MainWindowView {
+  public:
+    explicit View(TfrmMain& window) : w_(window) {}
+
+    void ShowUserFileButton() override { w_.cmdAddUserFile_->setVisible(true); }
+    void HideWindow() override { w_.hide(); }
+    void ShowBuilder(const std::string& prototype, const std::string& outputFolder) override {
+        TfrmBuildKV builder(PathToQString(prototype), PathToQString(outputFolder), &w_);
+        // Centred on the screen: its owner, the main window, is never shown in this mode.
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            builder.move(screen->availableGeometry().center() - builder.rect().center());
+        }
+        builder.exec();
+    }
+    void ShowSplash() override {
+        w_.splash_ = new TfrmSplash(&w_);
+        QObject::connect(w_.splash_, &TfrmSplash::ClosedByUser, &w_,
+                         [this] { w_.model_.SplashClosedByUser(); });
+        w_.splash_->ShowCentred();
+        QCoreApplication::processEvents();
+    }
+    void CloseSplash() override {
+        if (!w_.splash_) return;
+        w_.splash_->CloseByProgram();
+        w_.splash_->deleteLater();
+        w_.splash_ = nullptr;
+    }
+    void ShowTexts(const MainWindowTexts& texts) override {
+        w_.lblStep1_->setText(ToQString(texts.step1));
+        w_.lblStep2_->setText(ToQString(texts.step2));
+        w_.lblStep3_->setText(ToQString(texts.step3));
+        w_.lblCopyright_->setText(ToQString(texts.copyright));
+        w_.setWindowTitle(ToQString(texts.caption));
+        w_.suiForm1_->SetCaption(w_.windowTitle());
+        w_.PlaceComponents();
+    }
+    void ShowCentred() override {
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            w_.move(screen->availableGeometry().center() - w_.rect().center());
+        }
+        w_.show();
+    }
+    void Quit() override { emit w_.TerminateRequested(); }
+
+    void ShowDrives(const std::vector<std::string>& lines, int selected,
+                    const std::string& placeholder) override {
+        w_.cboDrives_->clear();
+        for (const std::string& line : lines) w_.cboDrives_->addItem(ToQString(line));
+        w_.cboDrives_->setPlaceholderText(ToQString(placeholder));
+        w_.cboDrives_->setCurrentIndex(selected);
+    }
+    void ShowReport(const std::vector<std::string>& lines) override {
+        w_.memTranslator_->clear();
+        for (const std::string& line : lines) AppendReportLine(line);
+    }
+    void AppendReportLine(const std::string& line) override {
+        w_.memTranslator_->appendPlainText(ToQString(line));
+    }
+    void SetEnabled(const ControlStates& states) override {
+        w_.cboDrives_->setEnabled(states.drives);
+        w_.cmdRefresh_->setEnabled(states.query);
+        w_.cmdAddUserFile_->setEnabled(states.userFile);
+    }
+
+    FormSize CurrentSize() const override { return FormSize{w_.width(), w_.height()}; }
+    std::optional<FormSize> WorkArea() const override {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (!screen) return std::nullopt;
+        const QSize area = screen->availableGeometry().size();
+        return FormSize{area.width(), area.height()};
+    }
+    void Resize(FormSize size) override { w_.resize(size.width, size.height); }
+
+    void ShowMessage(const Message& message) override { Prompts::ShowMessage(&w_, message); }
+    std::optional<std::string> PickFile() override {
+        const std::optional<QString> picked = Prompts::OpenFile(&w_, QString(kAnyFilesFilter));
+        if (!picked) return std::nullopt;
+        return ToBytes(*picked);
+    }
+    void ShowAbout() override {
+        TfrmKorvalendMsgBox dialog(w_.block_, &w_);
+        dialog.exec();
+    }
+    void OpenAddress(const std::string& address) override {
+        QDesktopServices::openUrl(QUrl(PathToQString(address)));
+    }
+
+    // On the drive work's thread: the events are taken on the window's own.
+    void WakeFromWorker() override {
+        QMetaObject::invokeMethod(
+            &w_, [this] { w_.model_.TakeWorkerEvents(); }, Qt::QueuedConnection);
+    }
+    void OnStartupFinished() override { emit w_.StartupFinished(); }
+    void OnQueryFinished() override { emit w_.QueryFinished(); }
+    void OnUserFileDone() override { emit w_.UserFileDone(); }
+
+  private:
+    TfrmMain& w_;
+};
+
 TfrmMain::TfrmMain(ConfigurationBlockView block, std::unique_ptr<DriveSource> drives,
                    QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       block_(block),
-      model_(*this, block, std::move(drives)) {
+      view_(std::make_unique<View>(*this)),
+      model_(*view_, block, std::move(drives)) {
     setObjectName("frmMain");
     setMinimumWidth(kMainFormMinimumWidth);
     resize(kMainFormDesign.width, kMainFormDesign.height);
@@ -139,121 +241,6 @@ void TfrmMain::PlaceComponents() {
 void TfrmMain::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     PlaceComponents();
-}
-
-void TfrmMain::ShowUserFileButton() {
-    cmdAddUserFile_->setVisible(true);
-}
-
-void TfrmMain::HideWindow() {
-    hide();
-}
-
-void TfrmMain::ShowBuilder(const std::string& prototype, const std::string& outputFolder) {
-    TfrmBuildKV builder(PathToQString(prototype), PathToQString(outputFolder), this);
-    // Centred on the screen: its owner, the main window, is never shown in this mode.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        builder.move(screen->availableGeometry().center() - builder.rect().center());
-    }
-    builder.exec();
-}
-
-void TfrmMain::ShowSplash() {
-    splash_ = new TfrmSplash(this);
-    connect(splash_, &TfrmSplash::ClosedByUser, this, [this] { model_.SplashClosedByUser(); });
-    splash_->ShowCentred();
-    QCoreApplication::processEvents();
-}
-
-void TfrmMain::CloseSplash() {
-    if (!splash_) return;
-    splash_->CloseByProgram();
-    splash_->deleteLater();
-    splash_ = nullptr;
-}
-
-void TfrmMain::ShowTexts(const MainWindowTexts& texts) {
-    lblStep1_->setText(ToQString(texts.step1));
-    lblStep2_->setText(ToQString(texts.step2));
-    lblStep3_->setText(ToQString(texts.step3));
-    lblCopyright_->setText(ToQString(texts.copyright));
-    setWindowTitle(ToQString(texts.caption));
-    suiForm1_->SetCaption(windowTitle());
-    PlaceComponents();
-}
-
-void TfrmMain::ShowCentred() {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        move(screen->availableGeometry().center() - rect().center());
-    }
-    show();
-}
-
-void TfrmMain::Quit() {
-    emit TerminateRequested();
-}
-
-void TfrmMain::ShowDrives(const std::vector<std::string>& lines, int selected,
-                          const std::string& placeholder) {
-    cboDrives_->clear();
-    for (const std::string& line : lines) cboDrives_->addItem(ToQString(line));
-    cboDrives_->setPlaceholderText(ToQString(placeholder));
-    cboDrives_->setCurrentIndex(selected);
-}
-
-void TfrmMain::ShowReport(const std::vector<std::string>& lines) {
-    memTranslator_->clear();
-    for (const std::string& line : lines) memTranslator_->appendPlainText(ToQString(line));
-}
-
-void TfrmMain::AppendReportLine(const std::string& line) {
-    memTranslator_->appendPlainText(ToQString(line));
-}
-
-void TfrmMain::SetEnabled(const ControlStates& states) {
-    cboDrives_->setEnabled(states.drives);
-    cmdRefresh_->setEnabled(states.query);
-    cmdAddUserFile_->setEnabled(states.userFile);
-}
-
-FormSize TfrmMain::CurrentSize() const {
-    return FormSize{width(), height()};
-}
-
-std::optional<FormSize> TfrmMain::WorkArea() const {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return std::nullopt;
-    const QSize area = screen->availableGeometry().size();
-    return FormSize{area.width(), area.height()};
-}
-
-void TfrmMain::Resize(FormSize size) {
-    resize(size.width, size.height);
-}
-
-void TfrmMain::ShowMessage(const Message& message) {
-    Prompts::ShowMessage(this, message);
-}
-
-std::optional<std::string> TfrmMain::PickFile() {
-    const std::optional<QString> picked = Prompts::OpenFile(this, QString(kAnyFilesFilter));
-    if (!picked) return std::nullopt;
-    return ToBytes(*picked);
-}
-
-void TfrmMain::ShowAbout() {
-    TfrmKorvalendMsgBox dialog(block_, this);
-    dialog.exec();
-}
-
-void TfrmMain::OpenAddress(const std::string& address) {
-    QDesktopServices::openUrl(QUrl(PathToQString(address)));
-}
-
-void TfrmMain::WakeFromWorker() {
-    // On the drive work's thread: the events are taken on the window's own.
-    QMetaObject::invokeMethod(
-        this, [this] { model_.TakeWorkerEvents(); }, Qt::QueuedConnection);
 }
 
 }  // namespace korvalend::gui

@@ -23,7 +23,7 @@ class UrlLabel;
 // The main window, frameless under its skinned frame: the three steps, the drive list, the query
 // button, the report area, the about button, the user-file button and the copyright link. It
 // draws what its model (MainWindowModel) decides and hands the model its events.
-class TfrmMain final : public QWidget, private MainWindowView {
+class TfrmMain final : public QWidget {
     Q_OBJECT
   public:
     // drives: where the drives come from (none in builder mode, where none are used).
@@ -58,33 +58,11 @@ class TfrmMain final : public QWidget, private MainWindowView {
         return controls_[static_cast<std::size_t>(control)];
     }
 
-    // MainWindowView
-    void ShowUserFileButton() override;
-    void HideWindow() override;
-    void ShowBuilder(const std::string& prototype, const std::string& outputFolder) override;
-    void ShowSplash() override;
-    void CloseSplash() override;
-    void ShowTexts(const MainWindowTexts& texts) override;
-    void ShowCentred() override;
-    void Quit() override;
-    void ShowDrives(const std::vector<std::string>& lines, int selected,
-                    const std::string& placeholder) override;
-    void ShowReport(const std::vector<std::string>& lines) override;
-    void AppendReportLine(const std::string& line) override;
-    void SetEnabled(const ControlStates& states) override;
-    FormSize CurrentSize() const override;
-    std::optional<FormSize> WorkArea() const override;
-    void Resize(FormSize size) override;
-    void ShowMessage(const Message& message) override;
-    std::optional<std::string> PickFile() override;
-    void ShowAbout() override;
-    void OpenAddress(const std::string& address) override;
-    void WakeFromWorker() override;
-    void OnStartupFinished() override { emit StartupFinished(); }
-    void OnQueryFinished() override { emit QueryFinished(); }
-    void OnUserFileDone() override { emit UserFileDone(); }
+    // The window as its model sees it (frm_main.cpp).
+    class View;
 
     ConfigurationBlockView block_;
+    std::unique_ptr<View> view_;
     MainWindowModel model_;
     TfrmSplash* splash_ = nullptr;
 

@@ -9,7 +9,6 @@
 #include "app/core/drive_source.h"
 #include "app/core/gui_options.h"
 #include "app/core/message.h"
-#include "app/core/text_encoding.h"
 #include "app/gui/frm_main.h"
 #include "app/gui/query_button_pictures.h"
 #include "app/gui/screenshots.h"
@@ -68,12 +67,7 @@ int Run(int argc, char** argv) {
         Qt::QueuedConnection);
     if (options.screenshotDir) {
         // Nobody is there to answer a box: its text goes to standard error instead.
-        SetPromptHooks(PromptHooks{
-            [](const Message& message) {
-                std::fprintf(stderr, "korvalend: %s: %s\n", DisplayText(message.caption).c_str(),
-                             DisplayText(message.text).c_str());
-            },
-            [](std::string_view) -> std::optional<std::string> { return std::nullopt; }});
+        SetPromptHooks(PromptsToStandardError("korvalend"));
         const QString folder = QString::fromStdString(*options.screenshotDir);
         if (block.IsBuilderMode()) {
             TakeBuilderScreenshotWhenShown(folder);
