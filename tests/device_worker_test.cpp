@@ -131,11 +131,7 @@ TEST(DeviceWorkerTest, EndingDuringAQueryWaitsOnlyForTheCommandInFlight) {
     ASSERT_TRUE(collector.WaitFor(*worker, WorkerEvent::Kind::Started));
     const int beforeQuery = counter->load();
     worker->Query();
-    const auto end = std::chrono::steady_clock::now() + 20s;
-    while (counter->load() < beforeQuery + 3 && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(5ms);
-    }
-    ASSERT_GE(counter->load(), beforeQuery + 3);
+    ASSERT_TRUE(test::WaitForCommands(*counter, beforeQuery + 3));
     const int atClose = counter->load();
     const auto closing = std::chrono::steady_clock::now();
     worker.reset();
@@ -150,11 +146,7 @@ TEST(DeviceWorkerTest, EndingDuringDiscoveryWaitsOnlyForTheCommandInFlight) {
         SlowSource({DemoDriveAt("cd-r", 0), DemoDriveAt("dvd+r", 1)}, 200ms, counter),
         RunningConfigurationBlock(), collector.Wake());
     worker->Start();
-    const auto end = std::chrono::steady_clock::now() + 20s;
-    while (counter->load() < 2 && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(5ms);
-    }
-    ASSERT_GE(counter->load(), 2);
+    ASSERT_TRUE(test::WaitForCommands(*counter, 2));
     const int atClose = counter->load();
     worker.reset();
     EXPECT_LE(counter->load(), atClose + 1);

@@ -442,11 +442,7 @@ TEST_F(MainWindowModelTest, ClosingDuringAQueryEndsAfterTheCommandInFlight) {
     ASSERT_TRUE(Start(SlowSource({DemoDriveAt("cd-r", 0)}, 200ms, counter)));
     const int beforeQuery = counter->load();
     model->cmdRefreshClick();
-    const auto end = std::chrono::steady_clock::now() + 20s;
-    while (counter->load() < beforeQuery + 3 && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(5ms);
-    }
-    ASSERT_GE(counter->load(), beforeQuery + 3);
+    ASSERT_TRUE(test::WaitForCommands(*counter, beforeQuery + 3));
     const int atClose = counter->load();
     End();  // waits for the command in flight, sends nothing more
     EXPECT_LE(counter->load(), atClose + 1);
@@ -458,11 +454,7 @@ TEST_F(MainWindowModelTest, ClosingDuringDiscoveryEndsAfterTheCommandInFlight) {
         *view, RunningConfigurationBlock(),
         SlowSource({DemoDriveAt("cd-r", 0), DemoDriveAt("dvd+r", 1)}, 200ms, counter));
     model->FormCreate();
-    const auto end = std::chrono::steady_clock::now() + 20s;
-    while (counter->load() < 2 && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(5ms);
-    }
-    ASSERT_GE(counter->load(), 2);
+    ASSERT_TRUE(test::WaitForCommands(*counter, 2));
     EXPECT_FALSE(model->StartupDone());
     const int atClose = counter->load();
     End();
