@@ -27,18 +27,14 @@ struct GuiOptionsResult {
 // this sees the arguments.
 GuiOptionsResult ParseGuiOptions(const std::vector<std::string>& args);
 
-// The program a usage text is for: its name, and what its toolkit adds to the command line.
-struct GuiProgram {
-    const char* name;                 // as it is started: "korvalend"
-    const char* toolkitOptions = "";  // in the synopsis, after the program's own: " [Qt options]"
-    const char* toolkitNote = "";     // a last line about them
-};
+// The two desktop programs that take this command line; each describes itself in its own words.
+enum class DesktopProgram { Qt, Windows };
 
-std::string GuiUsageText(const GuiProgram& program);
+std::string GuiUsageText(DesktopProgram program);
 
-// The answer to --help (or -h) and --version when the arguments hold one: printed before the
-// toolkit starts, so that neither needs a display. Nothing otherwise.
+// The answer to --help (or -h) and --version when the arguments hold one: given before the
+// window system is needed, so that neither needs a display. Nothing otherwise.
 std::optional<std::string> EarlyAnswer(const std::vector<std::string>& args,
-                                       const GuiProgram& program);
+                                       DesktopProgram program);
 
 }  // namespace korvalend

@@ -17,16 +17,12 @@
 
 namespace {
 
-const korvalend::GuiProgram kProgram{
-    "korvalend", " [Qt options]",
-    "Qt's own options, such as -platform xcb, are understood as well.\n"};
-
 int Run(int argc, char** argv) {
     using namespace korvalend;
     using namespace korvalend::gui;
     // --help and --version before Qt looks for a display.
     if (const auto answer =
-            EarlyAnswer(std::vector<std::string>(argv + 1, argv + argc), kProgram)) {
+            EarlyAnswer(std::vector<std::string>(argv + 1, argv + argc), DesktopProgram::Qt)) {
         std::fputs(answer->c_str(), stdout);
         return 0;
     }
@@ -42,7 +38,7 @@ int Run(int argc, char** argv) {
     const GuiOptionsResult parsed = ParseGuiOptions(args);
     if (!parsed.options) {
         std::fprintf(stderr, "korvalend: %s\n%s", parsed.error.c_str(),
-                     GuiUsageText(kProgram).c_str());
+                     GuiUsageText(DesktopProgram::Qt).c_str());
         return 2;
     }
     const GuiOptions& options = *parsed.options;

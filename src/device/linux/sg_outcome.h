@@ -19,10 +19,9 @@ struct SgOutcome {
     std::uint32_t requested = 0;          // length of the data phase that was asked for
 };
 
-// The command completed only when the ioctl succeeded, the SCSI status is GOOD, neither the
-// host adapter nor the driver reports an error, and any sense data has sense key 0. Sense is
-// handed on in fixed format whatever the outcome; transferred is requested − resid held to
-// 0..requested for a completed command and 0 otherwise.
+// The SG_IO view of a command judged as every transport judges it (JudgeCommandOutcome): the
+// ioctl must succeed, and a host status other than DID_OK or a driver error is an adapter error.
+// transferred is requested − resid held to 0..requested.
 TransportResult InterpretSgOutcome(const SgOutcome& outcome);
 
 }  // namespace korvalend

@@ -3,14 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "device/command_outcome.h"
+
 namespace korvalend::win {
-namespace {
-
-constexpr std::uint8_t kStatusGood = 0x00;
-constexpr std::uint8_t kStatusCheckCondition = 0x02;
-constexpr std::uint8_t kStatusConditionMet = 0x04;
-
-}  // namespace
 
 PassThroughConnection::PassThroughConnection(Win32Api& api, Handle device, std::string root,
                                              std::uint8_t portNumber, std::uint8_t targetId,
@@ -55,14 +50,13 @@ TransportResult PassThroughConnection::Execute(
                            : "SCSI pass-through to " + drive + " failed" + reason;
     }
 
-    TransportResult result;
-    result.sense = answer.sense;
-    result.transferred = answer.dataTransferLength;
-    const bool statusCarriesNoFailure = answer.scsiStatus == kStatusGood ||
-                                        answer.scsiStatus == kStatusCheckCondition ||
-                                        answer.scsiStatus == kStatusConditionMet;
-    result.completed = called && statusCarriesNoFailure;
-    return result;
+    // The system reports no adapter status of its own here: an adapter failure fails the call.
+    CommandOutcome outcome;
+    outcome.carried = called;
+    outcome.scsiStatus = answer.scsiStatus;
+    outcome.sense = answer.sense;
+    outcome.transferred = answer.dataTransferLength;
+    return JudgeCommandOutcome(outcome);
 }
 
 }  // namespace korvalend::win
