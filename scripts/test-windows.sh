@@ -32,7 +32,7 @@ start_wine_session "$work"
 # shellcheck source=scripts/windows-checks.sh
 source scripts/windows-checks.sh
 gui_exe=$root/dist/windows/x86_64/Korvalend.exe
-check_test_programs
+check_test_programs korvalend_tests korvalend_windows_tests korvalend_win32_gui_tests
 check_cli_outputs README.md
 check_aspi_standin
 # Windows 95, 98 and Me, as Wine reports them when set to win98.

@@ -3,12 +3,16 @@
 # on this machine, the x86_64 build) and tests/wine32/guest-tests.sh (32-bit Wine in a QEMU
 # guest, the i686 build). Sourced; the caller sets
 #   wine        the Wine loader to start programs with
-#   work        a scratch folder
+#   work        the folder of the outputs and logs
 #   linux_cli   the Linux korvalend-cli, whose outputs are the reference
 #   win_cli     korvalend-cli.exe
 #   bin         the folder of the Windows build's test programs (with standin/)
 #   gui_exe     Korvalend.exe
-# and may set check_label, a word put in front of every verdict (the Windows version).
+# and may set check_label, a word put in front of every verdict (the Windows version), and
+# scratch, the folder of the programs the checks copy or build and then run (default: work). In
+# the QEMU guest work is on the writable 9p share, whose newly written executables Wine loads
+# wrongly (their code reads back garbled: the program crashes at its first instructions), so
+# there scratch is on the guest's tmpfs.
 # Each check prints "ok: ..." or "FAILED: ..." and counts into passed and failed.
 
 passed=0
@@ -52,7 +56,8 @@ same_as_linux() {
     fi
 }
 
-# The test programs, each one verdict; a stand-in WNASPI32.DLL is loaded only when native
+# The test programs named (korvalend_tests, korvalend_windows_tests, korvalend_win32_gui_tests),
+# each one verdict; a stand-in WNASPI32.DLL is loaded only when native
 # libraries are asked for. korvalend_win32_gui_tests starts Korvalend.exe in real windows on
 # the display and drives it; with gui_desktop set (NAME,WIDTHxHEIGHT) it runs in a desktop of
 # its own that Wine's explorer makes first and starts it in: where a program starts as slowly as
@@ -60,7 +65,7 @@ same_as_linux() {
 # The verdict is gtest's own report (the exit code is explorer's then). Logs: $work/PROGRAM.log.
 check_test_programs() {
     local program start report code failures
-    for program in korvalend_tests korvalend_windows_tests korvalend_win32_gui_tests; do
+    for program in "$@"; do
         start=$SECONDS
         report="$work/$program.xml"
         rm -f "$report"
@@ -102,6 +107,7 @@ check_readme_example() {
 # ways, and the builder.
 check_cli_outputs() {
     local readme=$1
+    local scratch=${scratch:-$work}
     same_as_linux report-cd report --demo
     same_as_linux report-dvd report --demo dvd+r --json
     same_as_linux list-json list --all --json --demo
@@ -138,10 +144,10 @@ check_cli_outputs() {
 
     # The builder: the copy starts with the parameter file's texts.
     printf '[PROPERTY]\r\nNAME=Wine Build\r\nMAJOR=9\r\n[REMARK]\r\nREMARK=built under Wine\r\n' \
-        >"$work/params.txt"
-    rm -f "$work/Korvalend.Exe"
-    if (cd "$work" && win_run "$work/build" "$win_cli" build params.txt) &&
-        (cd "$work" && win_run "$work/built-about" Korvalend.Exe about) &&
+        >"$scratch/params.txt"
+    rm -f "$scratch/Korvalend.Exe"
+    if (cd "$scratch" && win_run "$work/build" "$win_cli" build params.txt) &&
+        (cd "$scratch" && win_run "$work/built-about" Korvalend.Exe about) &&
         grep -q '^Wine Build v9\.1\.4$' "$work/built-about" && grep -q '^built under Wine$' "$work/built-about"; then
         pass "build writes Korvalend.Exe, whose about shows the new texts"
     else
@@ -155,14 +161,15 @@ check_cli_outputs() {
 # Then without any manager library: "No drive detected !" and nothing of the manager's boxes.
 check_aspi_standin() {
     local native="$WINEDLLOVERRIDES;wnaspi32=n"
-    rm -rf "$work/aspi"
-    mkdir -p "$work/aspi"
-    cp "$win_cli" "$bin/standin/full/wnaspi32.dll" "$work/aspi/"
+    local scratch=${scratch:-$work}
+    rm -rf "$scratch/aspi"
+    mkdir -p "$scratch/aspi"
+    cp "$win_cli" "$bin/standin/full/wnaspi32.dll" "$scratch/aspi/"
     "$linux_cli" capture --demo cd-r --output "$work/cd-r.cap" >/dev/null 2>&1
     "$linux_cli" report --replay "$work/cd-r.cap" >"$work/aspi-report.linux" 2>/dev/null
-    if (cd "$work/aspi" && WINEDLLOVERRIDES=$native KORVALEND_STANDIN_CAPTURES="$work/cd-r.cap" \
+    if (cd "$scratch/aspi" && WINEDLLOVERRIDES=$native KORVALEND_STANDIN_CAPTURES="$work/cd-r.cap" \
         win_run "$work/aspi-list" korvalend-cli.exe list) &&
-        (cd "$work/aspi" && WINEDLLOVERRIDES=$native KORVALEND_STANDIN_CAPTURES="$work/cd-r.cap" \
+        (cd "$scratch/aspi" && WINEDLLOVERRIDES=$native KORVALEND_STANDIN_CAPTURES="$work/cd-r.cap" \
             win_run "$work/aspi-report" korvalend-cli.exe report) &&
         cmp -s "$work/aspi-report" "$work/aspi-report.linux" &&
         grep -qx ' 0:  1-0-0-0 VARNOLD DVD+RW DRU-510A  1.0a' "$work/aspi-list"; then
@@ -172,9 +179,9 @@ check_aspi_standin() {
         fail "discovery and a report through the ASPI manager equal the capture's replay"
     fi
 
-    rm "$work/aspi/wnaspi32.dll"
+    rm "$scratch/aspi/wnaspi32.dll"
     local code=0
-    (cd "$work/aspi" && WINEDLLOVERRIDES=$native win_run "$work/no-aspi" korvalend-cli.exe list) ||
+    (cd "$scratch/aspi" && WINEDLLOVERRIDES=$native win_run "$work/no-aspi" korvalend-cli.exe list) ||
         code=$?
     # (The lines after the first say why no drive is there and what to try.)
     if [[ $code -ne 0 && "$(head -n 1 "$work/no-aspi.err.txt")" == "korvalend-cli: No drive detected !" ]] &&
@@ -191,6 +198,7 @@ check_aspi_standin() {
 # device.
 check_non_nt() {
     local readme=$1
+    local scratch=${scratch:-$work}
     local native="$WINEDLLOVERRIDES;wnaspi32=n"
     (cd "$work" && win_run "$work/w98-report" "$win_cli" report --demo) || true
     (cd "$work" && win_run "$work/w98-list" "$win_cli" list --demo) || true
@@ -201,16 +209,16 @@ check_non_nt() {
         cat "$work/w98-list" "$work/w98-list.err.txt" 2>/dev/null | head -20
         fail "list --demo: the list line has no device name"
     fi
-    rm -rf "$work/aspi"
-    mkdir -p "$work/aspi"
-    cp "$win_cli" "$bin/standin/full/wnaspi32.dll" "$work/aspi/"
+    rm -rf "$scratch/aspi"
+    mkdir -p "$scratch/aspi"
+    cp "$win_cli" "$bin/standin/full/wnaspi32.dll" "$scratch/aspi/"
     "$linux_cli" capture --demo cd-r --output "$work/cd-r.cap" >/dev/null 2>&1
     "$linux_cli" report --replay "$work/cd-r.cap" >"$work/aspi-report.linux" 2>/dev/null
     local what
     for what in list report; do
-        (cd "$work/aspi" && WINEDLLOVERRIDES=$native KORVALEND_STANDIN_CAPTURES="$work/cd-r.cap" \
+        (cd "$scratch/aspi" && WINEDLLOVERRIDES=$native KORVALEND_STANDIN_CAPTURES="$work/cd-r.cap" \
             win_run "$work/w98-aspi-$what" korvalend-cli.exe $what) || true
-        (cd "$work/aspi" && WINEDLLOVERRIDES=$native \
+        (cd "$scratch/aspi" && WINEDLLOVERRIDES=$native \
             win_run "$work/w98-replay-$what" korvalend-cli.exe $what --replay "$work/cd-r.cap") || true
     done
     if [[ -s "$work/w98-aspi-report" ]] && cmp -s "$work/w98-aspi-report" "$work/w98-replay-report" &&
@@ -223,9 +231,9 @@ check_non_nt() {
         cat "$work/w98-aspi-report" "$work/w98-aspi-report.err.txt" 2>/dev/null | head -20
         fail "discovery through the ASPI manager lists and reports as the capture's replay"
     fi
-    rm "$work/aspi/wnaspi32.dll"
+    rm "$scratch/aspi/wnaspi32.dll"
     local code=0
-    (cd "$work/aspi" && WINEDLLOVERRIDES=$native win_run "$work/w98-none" korvalend-cli.exe report) ||
+    (cd "$scratch/aspi" && WINEDLLOVERRIDES=$native win_run "$work/w98-none" korvalend-cli.exe report) ||
         code=$?
     if [[ $code -eq 1 && "$(head -n 1 "$work/w98-none.err.txt")" == "korvalend-cli: No drive detected !" ]] &&
         grep -q 'only through an ASPI manager (WNASPI32.DLL)' "$work/w98-none.err.txt" &&

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # The batch of the guest boot that tests the i686 build under 32-bit Wine (tests/wine32/
 # guest-init.sh runs it). The host writes settings.sh into the results folder:
-#   prefix      the cached Wine prefix (read-only below the guest's overlay)
+#   prefix      the Wine prefix the host keeps (read-only below the guest's overlay), or empty:
+#               then this boot makes one first (guest-prefix.sh) and leaves it as prefix.tar
 #   repo        the source tree; linux_cli, win_cli, bin as scripts/windows-checks.sh wants them
 #   plan        one line per Windows version: the version ("default" for Wine's own), then the
-#               groups of checks to run under it (programs, cli, aspi, nonnt)
+#               groups of checks to run under it (units, gui, programs, cli, aspi, nonnt)
 # For each version it sets Wine's Windows version, records what Windows then reports, and runs
 # the groups. Into the results folder go batch.log (all it printed: "ok: [VERSION] ..." and
 # "FAILED: [VERSION] ..." lines, and "group VERSION GROUP done ..." after each group), times.txt
 # and, in work-VERSION/, every output and the test programs' logs; the host reads them back and
-# decides.
+# decides. The programs the checks copy or build and then run sit in the guest's memory
+# (scratch-VERSION/ in /tmp): Wine loads an executable newly written to the 9p results folder
+# wrongly, and it crashes at its first instructions.
 set -uo pipefail
 results=$KORVALEND_RESULTS
 exec </dev/null > >(tee "$results/batch.log") 2>&1
@@ -19,9 +22,22 @@ start=$SECONDS
 mark() { echo "$1 $((SECONDS - start))" >>"$results/times.txt"; }
 echo "guest-ready ${KORVALEND_GUEST_START%.*}" >>"$results/times.txt"
 
-export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export WINESERVER=/usr/lib/wine/wineserver32
 wine=/usr/lib/wine/wine
+if [[ -n "$prefix" ]]; then
+    export WINEPREFIX=$prefix
+else
+    export WINEPREFIX=/tmp/prefix
+    # shellcheck source=tests/wine32/guest-prefix.sh
+    source "$repo/tests/wine32/guest-prefix.sh"
+    if ! make_prefix "$results"; then
+        echo "FAILED: the Wine prefix could not be made"
+        tail -n 20 "$results/wineboot.log"
+        exit 1
+    fi
+    mark prefix
+fi
 
 # A display for the desktop program's tests.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>/tmp/display >/dev/null 2>&1 &
@@ -67,11 +83,14 @@ while read -r version groups <&3; do
     # In the results folder, so that the host sees every output and log, also of a boot that
     # had to be stopped.
     work=$results/work-$version
-    mkdir -p "$work"
+    scratch=/tmp/scratch-$version
+    mkdir -p "$work" "$scratch"
     for group in $groups; do
         before_passed=$passed before_failed=$failed
         case "$group" in
-            programs) check_test_programs ;;
+            units) check_test_programs korvalend_tests korvalend_windows_tests ;;
+            gui) check_test_programs korvalend_win32_gui_tests ;;
+            programs) check_test_programs korvalend_tests korvalend_windows_tests korvalend_win32_gui_tests ;;
             cli) check_cli_outputs "$repo/README.md" ;;
             aspi) check_aspi_standin ;;
             nonnt) check_non_nt "$repo/README.md" ;;

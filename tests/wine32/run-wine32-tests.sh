@@ -2,22 +2,25 @@
 # The i686 build under 32-bit Wine. This machine's kernel runs no 32-bit programs, so a QEMU
 # guest does (software emulation): Debian's own amd64 kernel, which has 32-bit support, with
 # this machine's root file system shared read-only over 9p below a tmpfs overlay, running the
-# host's wine32:i386 and Xvfb. One boot runs, under each Windows version of the plan, the
-# groups of checks the plan names (scripts/windows-checks.sh, shared with the 64-bit stage
-# scripts/test-windows.sh):
-#   default (Wine's own, Windows 7)  programs, cli, aspi
-#   winxp                            programs, cli, aspi
+# host's wine32:i386 and Xvfb. One boot (which first makes the Wine prefix when none is kept)
+# runs, under each Windows version of the plan, the groups of checks the plan names
+# (scripts/windows-checks.sh, shared with the 64-bit stage scripts/test-windows.sh):
+#   default (Wine's own, Windows 7)  units, gui, cli, aspi
+#   winxp                            units, cli, aspi
 #   win98                            nonnt
-# programs: korvalend_tests.exe, korvalend_windows_tests.exe, korvalend_win32_gui_tests.exe;
-# cli: korvalend-cli.exe against the Linux program; aspi: discovery and a report through the
-# stand-in WNASPI32.DLL, and no drive without it; nonnt: the report of a demo drive, and the
-# stand-in manager as the only way to a drive (Windows 95/98/Me have no pass-through).
-# The verdicts come back through a writable 9p folder; any failure, or a group that did not
-# finish, fails the script.
+# units: korvalend_tests.exe and korvalend_windows_tests.exe; gui: korvalend_win32_gui_tests.exe
+# (programs: all three); cli: korvalend-cli.exe against the Linux program; aspi: discovery and a
+# report through the stand-in WNASPI32.DLL, and no drive without it; nonnt: the report of a demo
+# drive, and the stand-in manager as the only way to a drive (Windows 95/98/Me have no
+# pass-through). The desktop program's tests run once, under the default version: they take
+# most of the boot, and the Win32 calls they drive behave alike under every version Wine
+# reports; what the version changes (the platform a program sees, the road to the drives) is
+# in the other groups. The verdicts come back through a writable 9p folder; any failure, or a
+# group that did not finish, fails the script.
 #
 #   tests/wine32/run-wine32-tests.sh [--work DIR] [--timeout SECONDS] [--plan FILE] [--no-build]
 #     --work DIR         initramfs and results (default: build-wine32/)
-#     --timeout SECONDS  time limit of the test boot (default 1800)
+#     --timeout SECONDS  time limit of the boot (default 1800)
 #     --plan FILE        other versions and groups, lines as above ("VERSION GROUP...")
 #     --no-build         take the builds as they are (scripts/test-windows.sh has just made them)
 #
@@ -26,8 +29,9 @@
 # archive's versions). Builds the i686 test programs (scripts/build-windows.sh --arch i686
 # --tests) and the Linux korvalend-cli when missing. Kept once per machine: the guest kernel with its modules in
 # ${KORVALEND_QEMU_CACHE:-~/.cache/korvalend-qemu} (as the drive test keeps it), and the Wine
-# prefix, made in a first boot, in ${KORVALEND_WINE32_CACHE:-~/.cache/korvalend-wine32}/
-# prefix-WINE_VERSION/.
+# prefix, which a boot makes when none is kept, in
+# ${KORVALEND_WINE32_CACHE:-~/.cache/korvalend-wine32}/prefix-WINE_VERSION/ (13 MB: its copies
+# of Wine's modules are links to them).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -35,8 +39,8 @@ repo=$(cd "$here/../.." && pwd)
 work="$repo/build-wine32"
 boot_timeout=1800
 build=1
-plan="default programs cli aspi
-winxp programs cli aspi
+plan="default units gui cli aspi
+winxp units cli aspi
 win98 nonnt"
 while [[ $# -gt 0 ]]; do
     case "$1" in
@@ -114,30 +118,17 @@ boot() {
     fi
 }
 
-# --- Wine prefix ----------------------------------------------------------------------------
+# --- The boot -------------------------------------------------------------------------------
 wine_cache="${KORVALEND_WINE32_CACHE:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/korvalend-wine32}"
 prefix="$wine_cache/prefix-$wine_version"
+kept_prefix=$prefix
 if [[ ! -f "$prefix/.korvalend-ready" ]]; then
-    log "making the Wine prefix for Wine $wine_version (once per machine)"
-    boot prefix "$here/guest-prefix.sh" 1200
-    if [[ "$(cat "$work/prefix/batch.rc")" != 0 || ! -f "$work/prefix/prefix.tar" ]]; then
-        cat "$work/prefix/batch.log" >&2
-        echo "run-wine32-tests: the Wine prefix could not be made" >&2
-        exit 1
-    fi
-    grep -a '^prefix ' "$work/prefix/batch.log" || true
-    rm -rf "$prefix" "$prefix.part"
-    mkdir -p "$prefix.part"
-    tar -C "$prefix.part" --strip-components=1 -xf "$work/prefix/prefix.tar"
-    rm "$work/prefix/prefix.tar"
-    touch "$prefix.part/.korvalend-ready"
-    mv "$prefix.part" "$prefix"
+    kept_prefix=
+    log "no Wine prefix kept for Wine $wine_version: the boot makes one first"
 fi
-
-# --- The test boot --------------------------------------------------------------------------
 mkdir -p "$work/tests"
 {
-    printf 'prefix=%q\n' "$prefix"
+    printf 'prefix=%q\n' "$kept_prefix"
     printf 'repo=%q\n' "$repo"
     printf 'linux_cli=%q\n' "$repo/build/bin/korvalend-cli"
     printf 'win_cli=%q\n' "$repo/dist/windows/i686/korvalend-cli.exe"
@@ -145,11 +136,24 @@ mkdir -p "$work/tests"
     printf 'plan=%q\n' "$plan"
 } >"$work/tests/settings.sh"
 log "booting the test guest (plan: $(tr '\n' ';' <<<"$plan"))"
-boot tests "$here/guest-tests.sh" "$boot_timeout"
+boot_ok=1
+boot tests "$here/guest-tests.sh" "$boot_timeout" || boot_ok=0
 log "the test guest is done"
+results="$work/tests"
+
+# The prefix the boot made, kept for the next runs, whatever the tests found.
+if [[ -z "$kept_prefix" && -f "$results/prefix.tar" ]]; then
+    rm -rf "$prefix" "$prefix.part"
+    mkdir -p "$prefix.part"
+    tar -C "$prefix.part" --strip-components=1 -xf "$results/prefix.tar"
+    rm "$results/prefix.tar"
+    touch "$prefix.part/.korvalend-ready"
+    mv "$prefix.part" "$prefix"
+    log "the Wine prefix is kept in $prefix"
+fi
+[[ $boot_ok -eq 1 ]] || exit 1
 
 # --- Verdicts -------------------------------------------------------------------------------
-results="$work/tests"
 tr -d '\r' <"$results/batch.log" >"$results/batch.txt"
 grep -a -E '^(ok|FAILED): ' "$results/batch.txt" || true
 failed_lines=$(grep -a -c '^FAILED: ' "$results/batch.txt" || true)
