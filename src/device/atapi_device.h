@@ -35,6 +35,14 @@ struct OpenFailure {
     std::string message;
 };
 
+// Commands the system refused or failed to carry to one drive of the list (not the drive's own
+// answers), and opens of it that failed once discovery had found it.
+struct SystemFailures {
+    std::uint32_t count = 0;
+    std::string words;                      // what the system said, the last time
+    OpenError openError = OpenError::None;  // the last failure was an open that gave this
+};
+
 // The one object through which the program reaches optical drives. It owns the drive list,
 // the two transfer buffers and the current drive; every command goes through ExecuteCommand.
 class AtapiDevice {
@@ -69,6 +77,9 @@ class AtapiDevice {
     const LastCommandRecord& LastCommand() const { return lastCommand_; }
     // The system's words the last time it refused to carry a command; empty when it never did.
     const std::string& TransportError() const { return transportError_; }
+    // What the system failed to carry to the drive of a list entry so far; none for an index
+    // outside the list.
+    const SystemFailures& SystemFailuresOf(unsigned index) const;
     // True for the operation codes (and vendor blocks) of the command set; nothing else is sent.
     static bool IsPermittedCommand(std::span<const std::uint8_t, kCommandBlockSize> commandBlock);
 
@@ -136,6 +147,7 @@ class AtapiDevice {
     void SortDrives();
     bool IdentifyDrive();
     bool Send(const CommandBlock& block, std::uint8_t direction, std::uint32_t length);
+    void NoteSystemFailure(std::int16_t index, const std::string& words, OpenError openError);
 
     DevicePlatform* platform_;
     AspiManager* aspi_ = nullptr;  // the platform's manager, loaded while aspiLoaded_
@@ -168,6 +180,7 @@ class AtapiDevice {
     LastCommandRecord lastCommand_;
     OpenFailure lastOpenFailure_;
     std::string transportError_;
+    std::array<SystemFailures, kMaxDrives> systemFailures_{};
 };
 
 }  // namespace korvalend

@@ -191,6 +191,12 @@ bool AtapiDevice::SelectDrive(std::int16_t index) {
         OpenResult opened = platform_->Open(d.rootPath.data());
         if (!opened.connection) {
             lastOpenFailure_ = OpenFailure{opened.error, d.rootPath.data(), opened.message};
+            // Discovery opened the drive before: it has gone away, or the system keeps it now.
+            NoteSystemFailure(index,
+                              opened.message.empty()
+                                  ? "cannot open " + std::string(d.rootPath.data())
+                                  : opened.message,
+                              opened.error);
             currentIndex_ = -1;
             CloseDrive();
             return false;

@@ -54,8 +54,8 @@ bool AtapiDevice::ExecuteCommand(std::span<const std::uint8_t, kCommandBlockSize
         result = connection_->Execute(commandBlock, direction, data, commandTimeout_);
     }
     commandTimer_.Stop();
-    if (std::string refused = connection_->SystemError(); !refused.empty()) {
-        transportError_ = std::move(refused);
+    if (!result.systemError.empty()) {
+        NoteSystemFailure(currentIndex_, result.systemError, OpenError::None);
     }
 
     lastCommand_.elapsedSeconds = commandTimer_.TotalSeconds();
@@ -63,11 +63,26 @@ bool AtapiDevice::ExecuteCommand(std::span<const std::uint8_t, kCommandBlockSize
     lastCommand_.transferred = std::min(result.transferred, transferLength);
     lastCommand_.senseTriple = TripleOf(result.sense);
 
-    const bool success =
-        result.completed && lastCommand_.senseTriple.senseKey == 0 && !lastCommand_.timedOut;
+    const bool success = result.completed && result.systemError.empty() &&
+                         lastCommand_.senseTriple.senseKey == 0 && !lastCommand_.timedOut;
     if (!success) lastCommand_.transferred = 0;
 
     return success;
+}
+
+void AtapiDevice::NoteSystemFailure(std::int16_t index, const std::string& words,
+                                    OpenError openError) {
+    transportError_ = words;
+    if (index < 0 || index >= static_cast<std::int16_t>(kMaxDrives)) return;
+    SystemFailures& failures = systemFailures_[static_cast<std::size_t>(index)];
+    ++failures.count;
+    failures.words = words;
+    failures.openError = openError;
+}
+
+const SystemFailures& AtapiDevice::SystemFailuresOf(unsigned index) const {
+    static const SystemFailures kNone;
+    return index < driveCount_ && index < kMaxDrives ? systemFailures_[index] : kNone;
 }
 
 }  // namespace korvalend

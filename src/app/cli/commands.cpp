@@ -16,6 +16,7 @@
 #include "app/core/media_check_app.h"
 #include "app/core/no_drive_help.h"
 #include "app/core/offline_lookup.h"
+#include "app/core/system_failure.h"
 #include "app/core/text_encoding.h"
 #include "builder/builder_core.h"
 #include "builder/configuration_block.h"
@@ -120,8 +121,25 @@ void WriteDriveJson(JsonWriter& json, std::string_view key, const DriveRecord& r
     json.EndObject();
 }
 
+void WriteSystemFailureJson(JsonWriter& json, std::string_view key, const SystemFailure& failure) {
+    json.BeginObject(key);
+    json.String("device", failure.device);
+    json.String("name", failure.name);
+    json.String("words", failure.words);
+    json.Integer("commands", failure.count);
+    json.Bool("gone", failure.Gone());
+    json.String("message", SystemFailureMessage(failure));
+    json.EndObject();
+}
+
+// Names each drive the system failed, with its words, on standard error.
+void NoteSystemFailures(const std::vector<SystemFailure>& failures) {
+    for (const SystemFailure& failure : failures) Error(SystemFailureMessage(failure));
+}
+
 // Why no drive is used, as a JSON document: an empty drive list, the reason and what to try.
-void WriteNoDriveJson(const std::string& reason, const std::vector<std::string>& details) {
+void WriteNoDriveJson(const std::string& reason, const std::vector<std::string>& details,
+                      const std::vector<SystemFailure>* failures = nullptr) {
     JsonWriter json;
     json.BeginObject();
     json.BeginArray("drives");
@@ -130,6 +148,91 @@ void WriteNoDriveJson(const std::string& reason, const std::vector<std::string>&
     json.BeginArray("details");
     for (const std::string& line : details) json.String({}, line);
     json.EndArray();
+    if (failures) {
+        json.BeginArray("systemErrors");
+        for (const SystemFailure& failure : *failures) WriteSystemFailureJson(json, {}, failure);
+        json.EndArray();
+    }
+    json.EndObject();
+    std::fputs(json.Text().c_str(), stdout);
+}
+
+// The facts of a report that was made.
+void WriteReportFactsJson(JsonWriter& json, const ReportFacts& facts) {
+    json.Integer("discType", facts.discType);
+    json.String("discTypeName", Trimmed(DiscTypeName(facts.discType)));
+    json.String("family", facts.isCd ? "cd" : facts.isDvd ? "dvd" : "none");
+    if (facts.isCd) {
+        json.BeginObject("atip");
+        json.Integer("leadIn", facts.leadIn);
+        json.Integer("leadOut", facts.leadOut);
+        json.Integer("lba", facts.lba);
+        json.Number("megabytes", facts.capacityMb, 2);
+        json.EndObject();
+    } else {
+        json.Null("atip");
+    }
+    if (facts.isDvd) {
+        std::string hex;
+        char pair[4];
+        for (std::uint8_t b : facts.identifier) {
+            std::snprintf(pair, sizeof pair, "%s%02X", hex.empty() ? "" : " ", b);
+            hex += pair;
+        }
+        json.String("identifier", hex);
+        json.Integer("blocks", facts.blocks);
+        json.Number("gigabytes", facts.capacityGb, 2);
+    } else {
+        json.Null("identifier");
+    }
+    if (facts.maker) {
+        json.String("maker", *facts.maker);
+    } else {
+        json.Null("maker");
+    }
+    if (facts.isCd || facts.isDvd) {
+        json.BeginObject("speeds");
+        json.Number("writeKBps", facts.writeSpeed, 0);
+        json.Number("readKBps", facts.readSpeed, 0);
+        json.Number("writeMultiple", facts.writeMultiple, facts.isCd ? 0 : 1);
+        json.Number("readMultiple", facts.readMultiple, facts.isCd ? 0 : 1);
+        json.EndObject();
+    } else {
+        json.Null("speeds");
+    }
+    json.BeginObject("lastSense");
+    json.String("code", facts.lastSenseCode);
+    json.String("text", facts.lastSenseText);
+    json.EndObject();
+}
+
+// The report as a JSON document; reported false for a drive that could not be reached at all,
+// whose facts are all null.
+void WriteReportJson(const DriveRecord* record, const ReportFacts& facts,
+                     const std::vector<std::string>& lines, bool reported = true) {
+    JsonWriter json;
+    json.BeginObject();
+    if (record) {
+        WriteDriveJson(json, "drive", *record);
+    } else {
+        json.Null("drive");
+    }
+    json.BeginArray("lines");
+    for (const std::string& line : lines) json.String({}, line);
+    json.EndArray();
+    if (reported) {
+        WriteReportFactsJson(json, facts);
+    } else {
+        for (const char* key : {"discType", "discTypeName", "family", "atip", "identifier", "maker",
+                                "speeds", "lastSense"}) {
+            json.Null(key);
+        }
+    }
+    if (facts.systemFailure) {
+        WriteSystemFailureJson(json, "systemError", *facts.systemFailure);
+    } else {
+        json.Null("systemError");
+    }
     json.EndObject();
     std::fputs(json.Text().c_str(), stdout);
 }
@@ -231,6 +334,18 @@ std::optional<int> SelectRequestedDrive(const Options& options, Started& started
     }
     if (!app.SelectLine(line)) {
         const OpenFailure& failure = app.Device()->LastOpenFailure();
+        const auto index =
+            static_cast<unsigned>(app.Drives().driveMap[static_cast<std::size_t>(line)]);
+        if (failure.error == OpenError::NotFound) {
+            // Found by discovery, gone since: no report of a drive that is not there.
+            ReportFacts facts;
+            facts.systemFailure = UnopenedDriveFailure(*app.Device(), index);
+            if (facts.systemFailure) {
+                Error(SystemFailureMessage(*facts.systemFailure));
+                if (options.json) WriteReportJson(app.SelectedRecord(), facts, {}, false);
+                return kExitSystemFailure;
+            }
+        }
         Error(failure.message.empty() ? "cannot open " + failure.root : failure.message);
         return kExitFailure;
     }
@@ -244,82 +359,13 @@ std::optional<int> StartOnRequestedDrive(const Options& options, bool record,
     return SelectRequestedDrive(options, started);
 }
 
-void WriteReportJson(const DriveRecord* record, const ReportFacts& facts,
-                     const std::vector<std::string>& lines) {
-    JsonWriter json;
-    json.BeginObject();
-    if (record) {
-        WriteDriveJson(json, "drive", *record);
-    } else {
-        json.Null("drive");
-    }
-    json.BeginArray("lines");
-    for (const std::string& line : lines) json.String({}, line);
-    json.EndArray();
-    json.Integer("discType", facts.discType);
-    json.String("discTypeName", Trimmed(DiscTypeName(facts.discType)));
-    json.String("family", facts.isCd ? "cd" : facts.isDvd ? "dvd" : "none");
-    if (facts.isCd) {
-        json.BeginObject("atip");
-        json.Integer("leadIn", facts.leadIn);
-        json.Integer("leadOut", facts.leadOut);
-        json.Integer("lba", facts.lba);
-        json.Number("megabytes", facts.capacityMb, 2);
-        json.EndObject();
-    } else {
-        json.Null("atip");
-    }
-    if (facts.isDvd) {
-        std::string hex;
-        char pair[4];
-        for (std::uint8_t b : facts.identifier) {
-            std::snprintf(pair, sizeof pair, "%s%02X", hex.empty() ? "" : " ", b);
-            hex += pair;
-        }
-        json.String("identifier", hex);
-        json.Integer("blocks", facts.blocks);
-        json.Number("gigabytes", facts.capacityGb, 2);
-    } else {
-        json.Null("identifier");
-    }
-    if (facts.maker) {
-        json.String("maker", *facts.maker);
-    } else {
-        json.Null("maker");
-    }
-    if (facts.isCd || facts.isDvd) {
-        json.BeginObject("speeds");
-        json.Number("writeKBps", facts.writeSpeed, 0);
-        json.Number("readKBps", facts.readSpeed, 0);
-        json.Number("writeMultiple", facts.writeMultiple, facts.isCd ? 0 : 1);
-        json.Number("readMultiple", facts.readMultiple, facts.isCd ? 0 : 1);
-        json.EndObject();
-    } else {
-        json.Null("speeds");
-    }
-    json.BeginObject("lastSense");
-    json.String("code", facts.lastSenseCode);
-    json.String("text", facts.lastSenseText);
-    json.EndObject();
-    json.EndObject();
-    std::fputs(json.Text().c_str(), stdout);
-}
-
-// When the system refused to carry commands (on Windows: pass-through without an administrator),
-// says so, in its words: the drive's answers are then missing, not the drive's fault.
-void ExplainRefusedCommands(MediaCheckApp& app) {
-    if (app.Device() && !app.Device()->TransportError().empty()) {
-        Error(app.Device()->TransportError());
-    }
-}
-
 int ReportOn(Started& started, const Options& options, std::FILE* linesOut) {
     StreamSink sink(options.json ? nullptr : linesOut, started.status.get());
     const ReportFacts facts = started.app->Query(sink);
-    ExplainRefusedCommands(*started.app);
+    if (facts.systemFailure) Error(SystemFailureMessage(*facts.systemFailure));
     if (options.json) WriteReportJson(started.app->SelectedRecord(), facts, sink.ReportLines());
     std::fflush(linesOut);
-    return kExitOk;
+    return facts.systemFailure ? kExitSystemFailure : kExitOk;
 }
 
 }  // namespace
@@ -328,12 +374,14 @@ int RunList(const Options& options, const DriveSourceOpener& openSource) {
     Started started;
     if (auto code = StartApp(options, false, openSource, started)) return *code;
     const MediaCheckApp& app = *started.app;
-    ExplainRefusedCommands(*started.app);
+    // Drives that went away or stopped answering through the system while they were found.
+    const std::vector<SystemFailure> failures = started.app->SystemFailures();
+    NoteSystemFailures(failures);
     const bool none = app.Drives().lines.empty();
     const std::string noWriter = std::string(kNoWriterMessage);
     const std::string useAll = "Use --all to see every optical drive.";
     if (options.json && none) {
-        WriteNoDriveJson(noWriter, {useAll});
+        WriteNoDriveJson(noWriter, {useAll}, &failures);
     } else if (options.json) {
         JsonWriter json;
         json.BeginObject();
@@ -343,6 +391,9 @@ int RunList(const Options& options, const DriveSourceOpener& openSource) {
                 static_cast<unsigned>(app.Drives().driveMap[i]));
             if (r) WriteDriveJson(json, {}, *r, i);
         }
+        json.EndArray();
+        json.BeginArray("systemErrors");
+        for (const SystemFailure& failure : failures) WriteSystemFailureJson(json, {}, failure);
         json.EndArray();
         json.EndObject();
         std::fputs(json.Text().c_str(), stdout);
@@ -354,7 +405,7 @@ int RunList(const Options& options, const DriveSourceOpener& openSource) {
         }
     }
     if (none) Error(noWriter + " " + useAll);
-    return kExitOk;
+    return failures.empty() ? kExitOk : kExitSystemFailure;
 }
 
 int RunReport(const Options& options, const DriveSourceOpener& openSource) {
@@ -365,11 +416,18 @@ int RunReport(const Options& options, const DriveSourceOpener& openSource) {
 
 int RunCapture(const Options& options, const DriveSourceOpener& openSource) {
     Started started;
-    if (auto code = StartOnRequestedDrive(options, true, openSource, started)) return *code;
-    // With the capture on standard output, the report goes to standard error.
-    Options reportOptions = options;
-    reportOptions.json = false;
-    ReportOn(started, reportOptions, options.output ? stdout : stderr);
+    int code = kExitOk;
+    if (auto failed = StartOnRequestedDrive(options, true, openSource, started)) {
+        // A drive gone since discovery is captured all the same: the capture replays to the
+        // same end.
+        if (*failed != kExitSystemFailure) return *failed;
+        code = *failed;
+    } else {
+        // With the capture on standard output, the report goes to standard error.
+        Options reportOptions = options;
+        reportOptions.json = false;
+        code = ReportOn(started, reportOptions, options.output ? stdout : stderr);
+    }
 
     const DriveRecord* record = started.app->SelectedRecord();
     // A drive found through the ASPI manager has no device path; its commands are recorded
@@ -387,7 +445,7 @@ int RunCapture(const Options& options, const DriveSourceOpener& openSource) {
     const std::string text = FormatCapture(*capture);
     if (!options.output) {
         std::fputs(text.c_str(), stdout);
-        return kExitOk;
+        return code;
     }
     std::ofstream out(*options.output, std::ios::binary | std::ios::trunc);
     out << text;
@@ -398,7 +456,7 @@ int RunCapture(const Options& options, const DriveSourceOpener& openSource) {
     }
     std::fprintf(stderr, "korvalend-cli: capture of %s written to %s\n", root.c_str(),
                  options.output->c_str());
-    return kExitOk;
+    return code;
 }
 
 int RunAbout(const Options& options) {

@@ -108,6 +108,14 @@ void DvdPath(AtapiDevice& device, const UserMediaLists* user, const Configuratio
                  facts.readMultiple);
 }
 
+// Where the record stands in the device's list; kMaxDrives for none.
+unsigned IndexOfRecord(const AtapiDevice& device, const DriveRecord& record) {
+    for (unsigned i = 0; i < kMaxDrives; ++i) {
+        if (device.GetDriveRecord(i) == &record) return i;
+    }
+    return kMaxDrives;
+}
+
 }  // namespace
 
 std::string PadText(const std::string& text, int width, char fill, bool left) {
@@ -127,6 +135,7 @@ ReportFacts RunMediaReport(AtapiDevice& device, const DriveRecord* record,
                            const UserMediaLists* user, const ConfigurationBlockView& block,
                            ReportSink& sink) {
     ReportFacts facts;
+    const SystemFailureWatch watch(device);
     sink.Clear();
     sink.AddLine("Please wait ...");
     sink.Flush();
@@ -151,6 +160,9 @@ ReportFacts RunMediaReport(AtapiDevice& device, const DriveRecord* record,
 
     facts.lastSenseCode = device.SenseCode();
     facts.lastSenseText = device.SenseText();
+    const unsigned index = IndexOfRecord(device, *record);
+    facts.systemFailure = UnopenedDriveFailure(device, index);
+    if (!facts.systemFailure) facts.systemFailure = watch.SinceFor(device, index);
     return facts;
 }
 

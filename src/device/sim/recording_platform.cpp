@@ -28,8 +28,14 @@ RecordedExchange ExchangeOf(std::span<const std::uint8_t, kCommandBlockSize> com
         // Sense data with key 0: kept as bytes, so a replay reports the same codes.
         ex.rawSense.assign(result.sense.begin(), result.sense.begin() + 18);
     }
-    if (!result.completed && triple.senseKey == 0) ex.failure = true;
-    if (!ex.failure && result.transferred != natural) ex.transferred = result.transferred;
+    if (!result.systemError.empty()) {
+        ex.systemError = CaptureLineText(result.systemError);
+    } else if (!result.completed && triple.senseKey == 0) {
+        ex.failure = true;
+    }
+    if (!ex.failure && ex.systemError.empty() && result.transferred != natural) {
+        ex.transferred = result.transferred;
+    }
     return ex;
 }
 
@@ -44,7 +50,13 @@ void CaptureRecorder::OnBusType(const std::string& root, std::uint32_t bus) {
 }
 
 void CaptureRecorder::OnOpen(const std::string& root, const OpenResult& result) {
-    Entry(root).openError = result.error;
+    // Every open in order: a drive that goes away between two opens replays so.
+    DriveCapture& capture = Entry(root);
+    if (opens_[root]++ == 0) {
+        capture.openError = result.error;
+    } else {
+        capture.laterOpens.push_back(result.error);
+    }
 }
 
 void CaptureRecorder::OnCommand(const std::string& root,

@@ -26,6 +26,7 @@ class CaptureRecorder final : public PlatformObserver {
   private:
     DriveCapture& Entry(const std::string& root);
     std::map<std::string, DriveCapture> captures_;
+    std::map<std::string, std::size_t> opens_;  // opens seen per drive
 };
 
 // A platform that records everything passing through it.

@@ -44,18 +44,17 @@ TransportResult PassThroughConnection::Execute(
     const bool called = api_->IoControl(device_, kIoctlScsiPassThroughDirect, block_.bytes.data(),
                                         blockSize, block_.bytes.data(), blockSize, &returned);
     const PassThroughAnswer answer = ReadPassThroughBlock(block_.bytes, *layout_);
-    systemError_.clear();
+    TransportResult result;
     if (!called) {
         const std::uint32_t code = api_->LastError();
         const std::string drive = "the drive " + root_.substr(0, 2);
         const std::string reason = " (" + api_->ErrorText(code) + ")";
-        systemError_ = code == kErrorAccessDenied
-                           ? "Windows refused SCSI pass-through to " + drive + reason +
-                                 ": it needs an administrator on this system"
-                           : "SCSI pass-through to " + drive + " failed" + reason;
+        result.systemError = code == kErrorAccessDenied
+                                 ? "Windows refused SCSI pass-through to " + drive + reason +
+                                       ": it needs an administrator on this system"
+                                 : "SCSI pass-through to " + drive + " failed" + reason;
     }
 
-    TransportResult result;
     result.sense = answer.sense;
     result.transferred = answer.dataTransferLength;
     const bool statusCarriesNoFailure = answer.scsiStatus == kStatusGood ||

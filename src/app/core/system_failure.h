@@ -1,0 +1,51 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "device/atapi_device.h"
+
+namespace korvalend {
+
+// The system refused or failed to carry commands to a drive (a drive that went away, an I/O
+// error, a refused pass-through, a host adapter error), as opposed to the drive answering with
+// sense data, which the algorithms turn into fallback values. The lines made meanwhile are
+// printed as they are; this says that they do not describe the drive.
+struct SystemFailure {
+    std::string device;  // the drive's device path (E: for a drive letter), or its manager name
+    std::string name;    // its INQUIRY vendor and product as discovery read them; may be empty
+    std::string words;   // what the system said, the last time
+    std::uint32_t count = 0;  // commands (and opens) that failed
+    // The last failure was an open of the drive after discovery had found it: NotFound when its
+    // device went away, else why the system kept it from the program.
+    OpenError openError = OpenError::None;
+    bool Gone() const { return openError == OpenError::NotFound; }
+};
+
+// One line for the user that names the drive and gives the system's words.
+std::string SystemFailureMessage(const SystemFailure& failure);
+
+// The failure counts of every drive at one moment, to tell what failed after it.
+class SystemFailureWatch {
+  public:
+    // From the device object's creation on: everything it has seen.
+    SystemFailureWatch() = default;
+    explicit SystemFailureWatch(const AtapiDevice& device);
+
+    // The drives the system failed since the watch began, in list order.
+    std::vector<SystemFailure> Since(const AtapiDevice& device) const;
+    // The same for one drive of the list.
+    std::optional<SystemFailure> SinceFor(const AtapiDevice& device, unsigned index) const;
+
+  private:
+    std::array<std::uint32_t, kMaxDrives> counts_{};
+};
+
+// The report's drive when it could not be opened when it was made current (after discovery had
+// found it): the report then reaches nothing. None when the drive is open.
+std::optional<SystemFailure> UnopenedDriveFailure(const AtapiDevice& device, unsigned index);
+
+}  // namespace korvalend
