@@ -80,6 +80,11 @@ class AtapiDevice {
     // What the system failed to carry to the drive of a list entry so far; none for an index
     // outside the list.
     const SystemFailures& SystemFailuresOf(unsigned index) const;
+    // Answers that say the disc was changed or taken out since the command before: a unit
+    // attention of a medium change (ASC 28h) or removal (3Ah), or medium not present for a
+    // command other than TEST UNIT READY. How many so far, and the last one.
+    std::uint32_t MediumChangeCount() const { return mediumChanges_; }
+    SenseTriple LastMediumChange() const { return lastMediumChange_; }
     // True for the operation codes (and vendor blocks) of the command set; nothing else is sent.
     static bool IsPermittedCommand(std::span<const std::uint8_t, kCommandBlockSize> commandBlock);
 
@@ -146,6 +151,8 @@ class AtapiDevice {
     void UnloadAspi();
     void SortDrives();
     bool IdentifyDrive();
+    // What StoreDriveType stores for a drive none of whose commands can be sent.
+    void StoreUnreachableDriveType(unsigned index);
     bool Send(const CommandBlock& block, std::uint8_t direction, std::uint32_t length);
     void NoteSystemFailure(std::int16_t index, const std::string& words, OpenError openError);
 
@@ -181,6 +188,8 @@ class AtapiDevice {
     OpenFailure lastOpenFailure_;
     std::string transportError_;
     std::array<SystemFailures, kMaxDrives> systemFailures_{};
+    std::uint32_t mediumChanges_ = 0;
+    SenseTriple lastMediumChange_;
 };
 
 }  // namespace korvalend

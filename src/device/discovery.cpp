@@ -57,7 +57,13 @@ void AtapiDevice::DiscoverDrives() {
     // One budget of INQUIRY attempts serves the whole pass, not each drive.
     int attempts = 0;
     for (unsigned i = 0; i < kMaxDrives && drives_[i].valid; ++i) {
-        SelectDrive(static_cast<std::int16_t>(i));
+        if (!SelectDrive(static_cast<std::int16_t>(i))) {
+            // Gone since it was enumerated: nothing can reach it. It spends none of the INQUIRY
+            // attempts the drives after it need, and no wait on an earlier drive's sense; it is
+            // classified as a drive whose capabilities page is unreadable.
+            StoreUnreachableDriveType(i);
+            continue;
+        }
         WaitUnitReady(kDiscoveryWaitSeconds);
         while (attempts < kIdentifyAttempts) {
             ++attempts;

@@ -152,6 +152,13 @@ bool AtapiDevice::StoreDriveType(unsigned index) {
     return true;
 }
 
+void AtapiDevice::StoreUnreachableDriveType(unsigned index) {
+    if (index >= kMaxDrives) return;
+    drives_[index].cdrWriter = false;
+    drives_[index].driveType = 0;
+    drives_[index].driveTypeName = DriveTypeName(0);
+}
+
 bool AtapiDevice::CanWriteCdR() {
     return ModeSense10(0, 0, 0x2A, 42, 0) && (DataInBuffer()[11] & 0x01) != 0;
 }

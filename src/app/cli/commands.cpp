@@ -233,6 +233,16 @@ void WriteReportJson(const DriveRecord* record, const ReportFacts& facts,
     } else {
         json.Null("systemError");
     }
+    if (facts.discChange) {
+        json.BeginObject("discChange");
+        json.String("device", facts.discChange->device);
+        json.String("name", facts.discChange->name);
+        json.String("sense", facts.discChange->sense);
+        json.String("message", DiscChangeMessage(*facts.discChange));
+        json.EndObject();
+    } else {
+        json.Null("discChange");
+    }
     json.EndObject();
     std::fputs(json.Text().c_str(), stdout);
 }
@@ -363,9 +373,11 @@ int ReportOn(Started& started, const Options& options, std::FILE* linesOut) {
     StreamSink sink(options.json ? nullptr : linesOut, started.status.get());
     const ReportFacts facts = started.app->Query(sink);
     if (facts.systemFailure) Error(SystemFailureMessage(*facts.systemFailure));
+    if (facts.discChange) Error(DiscChangeMessage(*facts.discChange));
     if (options.json) WriteReportJson(started.app->SelectedRecord(), facts, sink.ReportLines());
     std::fflush(linesOut);
-    return facts.systemFailure ? kExitSystemFailure : kExitOk;
+    if (facts.systemFailure) return kExitSystemFailure;
+    return facts.discChange ? kExitDiscChanged : kExitOk;
 }
 
 }  // namespace

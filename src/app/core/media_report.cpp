@@ -140,6 +140,8 @@ ReportFacts RunMediaReport(AtapiDevice& device, const DriveRecord* record,
     sink.AddLine("Please wait ...");
     sink.Flush();
     device.WaitUnitReady(kReportWaitSeconds);
+    // A change the wait saw is the disc the report describes; one seen after it is not.
+    const std::uint32_t changesBefore = device.MediumChangeCount();
     sink.Clear();
 
     if (!record) return facts;
@@ -163,6 +165,9 @@ ReportFacts RunMediaReport(AtapiDevice& device, const DriveRecord* record,
     const unsigned index = IndexOfRecord(device, *record);
     facts.systemFailure = UnopenedDriveFailure(device, index);
     if (!facts.systemFailure) facts.systemFailure = watch.SinceFor(device, index);
+    if (device.MediumChangeCount() > changesBefore) {
+        facts.discChange = DiscChangeOf(*record, device.LastMediumChange());
+    }
     return facts;
 }
 

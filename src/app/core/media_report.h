@@ -49,6 +49,8 @@ struct ReportFacts {
     // The system refused or failed to carry commands to the drive during the report, or could
     // not open it when it was made current: the lines do not describe the drive.
     std::optional<SystemFailure> systemFailure;
+    // The drive said the disc changed or went while the report was made (after its first wait).
+    std::optional<DiscChange> discChange;
 };
 
 inline constexpr double kCdSpeedUnit = 176.0;

@@ -2,6 +2,7 @@
 
 #include "app/core/drive_list.h"
 #include "device/aspi_manager.h"
+#include "device/sense_table.h"
 
 namespace korvalend {
 namespace {
@@ -41,6 +42,20 @@ std::string SystemFailureMessage(const SystemFailure& failure) {
     return "The system failed to carry " + std::to_string(failure.count) +
            (failure.count == 1 ? " command" : " commands") + " to the drive " + drive + ": " +
            failure.words;
+}
+
+DiscChange DiscChangeOf(const DriveRecord& record, const SenseTriple& sense) {
+    const SystemFailure named = Named(record);
+    std::string text = SenseTextOf(sense.senseKey, sense.asc, sense.ascq);
+    if (!text.empty() && text.back() == ' ') text.pop_back();
+    return DiscChange{named.device, named.name, text};
+}
+
+std::string DiscChangeMessage(const DiscChange& change) {
+    return "The disc in the drive " + change.device +
+           (change.name.empty() ? "" : " (" + change.name + ")") +
+           " was changed or taken out while the report was made (the drive said " + change.sense +
+           "): the lines may mix two discs; make the report again";
 }
 
 SystemFailureWatch::SystemFailureWatch(const AtapiDevice& device) {

@@ -28,6 +28,17 @@ struct SystemFailure {
 // One line for the user that names the drive and gives the system's words.
 std::string SystemFailureMessage(const SystemFailure& failure);
 
+// The disc was changed or taken out (or the tray opened) while a report was made, as the drive
+// said: the report's lines may mix two discs, or the fallbacks of commands the change failed.
+struct DiscChange {
+    std::string device;  // as in SystemFailure
+    std::string name;
+    std::string sense;  // the drive's last word on it: code and text, "062800 ..."
+};
+
+DiscChange DiscChangeOf(const DriveRecord& record, const SenseTriple& sense);
+std::string DiscChangeMessage(const DiscChange& change);
+
 // The failure counts of every drive at one moment, to tell what failed after it.
 class SystemFailureWatch {
   public:

@@ -35,9 +35,10 @@ struct DriveCapture {
     AddressStatus addressStatus = AddressStatus::Known;
     DriveAddress address{0, 0, 0, 0};
     std::uint32_t busType = kBusOther;
-    OpenError openError = OpenError::None;  // what the first open (and the address query) gives
+    // What the first open of the drive gives (the address query of discovery opens it first).
+    OpenError openError = OpenError::None;
     // What the opens after the first give, in order, the last one repeating; empty: the same as
-    // the first. A drive that goes away after discovery opens once and then no more.
+    // the first. A drive that goes away during discovery opens once and then no more.
     std::vector<OpenError> laterOpens;
     std::vector<RecordedExchange> exchanges;
 };

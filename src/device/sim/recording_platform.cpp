@@ -43,6 +43,8 @@ void CaptureRecorder::OnAddress(const std::string& root, const AddressResult& re
     DriveCapture& capture = Entry(root);
     capture.addressStatus = result.status;
     capture.address = result.address;
+    // The address query opens the drive too (a replay's does so as well): one open that worked.
+    if (result.status != AddressStatus::Unavailable) NoteOpen(capture, root, OpenError::None);
 }
 
 void CaptureRecorder::OnBusType(const std::string& root, std::uint32_t bus) {
@@ -50,12 +52,15 @@ void CaptureRecorder::OnBusType(const std::string& root, std::uint32_t bus) {
 }
 
 void CaptureRecorder::OnOpen(const std::string& root, const OpenResult& result) {
+    NoteOpen(Entry(root), root, result.error);
+}
+
+void CaptureRecorder::NoteOpen(DriveCapture& capture, const std::string& root, OpenError state) {
     // Every open in order: a drive that goes away between two opens replays so.
-    DriveCapture& capture = Entry(root);
     if (opens_[root]++ == 0) {
-        capture.openError = result.error;
+        capture.openError = state;
     } else {
-        capture.laterOpens.push_back(result.error);
+        capture.laterOpens.push_back(state);
     }
 }
 

@@ -135,7 +135,11 @@ std::vector<std::string> SimulatedPlatform::EnumerateOpticalDrives() {
 
 AddressResult SimulatedPlatform::QueryAddress(const std::string& root) {
     SimulatedDrive* drive = Find(root);
-    if (!drive || drive->Capture().openError != OpenError::None) return {};
+    if (!drive) return {};
+    // The address query opens the drive, as on a real system: it takes the next open state.
+    const OpenError state = drive->NextOpenState();
+    drive->NoteOpenAttempt(false);
+    if (state != OpenError::None) return {};
     return AddressResult{drive->Capture().addressStatus, drive->Capture().address};
 }
 

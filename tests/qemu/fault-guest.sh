@@ -1,0 +1,96 @@
+#!/bin/busybox sh
+# shellcheck shell=dash
+# The fault test's guest side (started by /init when the kernel command line says
+# korvalend_mode=faults): runs korvalend-cli as the host asks, over the second serial port, while
+# the host changes the drives under it through QEMU's monitor.
+#
+# The host sends one request a line:
+#   NODES                      the optical drives the kernel has now
+#   RUN ID LIMIT PROGRAM ARG...  run PROGRAM (korvalend-cli or korvalend-cli-asan) with the
+#                              arguments, killed after LIMIT seconds
+#   DMESG                      the kernel messages since the last DMESG
+#   QUIT                       power off
+# and gets, for a run:
+#   START ID                   right before the program starts
+#   LINE ID TEXT               each line of its standard error as it comes (its trace and, for
+#                              capture, its report), for the host to time its fault
+#   RC ID CODE SECONDS         its exit code and how long it ran
+#   B64 ID NAME / base64 lines / E64 ID NAME   its standard output (out) and error (err), exact
+#   DONE ID
+# NODES answers "NODES sr0=H:C:T:L:KIND ...", KIND being ata, virtio or usb.
+
+ctl=/dev/ttyS1
+stty -F "$ctl" raw -echo -echoe -echok -icrnl -onlcr 115200
+exec 3<>"$ctl"
+
+say() { printf '%s\n' "$*" >&3; }
+
+nodes() {
+    list=""
+    for d in /sys/block/sr*; do
+        [ -e "$d" ] || continue
+        path=$(readlink -f "$d/device")
+        kind=virtio
+        case "$path" in
+            */usb[0-9]*) kind=usb ;;
+            */ata[0-9]*) kind=ata ;;
+        esac
+        list="$list $(basename "$d")=$(basename "$path"):$kind"
+    done
+    echo "$list"
+}
+
+send_file() {  # send_file ID NAME FILE
+    say "B64 $1 $2"
+    base64 <"$3" >&3
+    say "E64 $1 $2"
+}
+
+uptime_now() { cut -d' ' -f1 /proc/uptime; }
+
+# The sanitizer build stops at its first finding with an exit code of its own.
+export ASAN_OPTIONS=exitcode=86:detect_leaks=1:abort_on_error=0:handle_abort=1
+export UBSAN_OPTIONS=halt_on_error=1:exitcode=87:print_stacktrace=1
+
+run_one() {  # run_one ID LIMIT PROGRAM ARG...
+    id=$1
+    limit=$2
+    shift 2
+    rm -f /tmp/out /tmp/err /tmp/rc
+    say "START $id"
+    start=$(uptime_now)
+    # Standard error goes to the host line by line as it comes, and into /tmp/err byte for byte.
+    { timeout -s KILL "$limit" "$@" 2>&1 >/tmp/out; echo $? >/tmp/rc; } |
+        tee /tmp/err | while IFS= read -r line; do printf 'LINE %s %s\n' "$id" "$line" >&3; done
+    end=$(uptime_now)
+    say "RC $id $(cat /tmp/rc) $(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", b - a }')"
+    send_file "$id" out /tmp/out
+    send_file "$id" err /tmp/err
+    say "DONE $id"
+}
+
+cd /tmp || exit 1
+# The kernel's messages go to the first serial port, the host's console log, where they tell what
+# a drive that goes away did; they never mix with the requests on the second.
+echo 7 >/proc/sys/kernel/printk
+dmesg -c >/dev/null
+say "READY"
+while IFS= read -r request <&3; do
+    # shellcheck disable=SC2086 # the request's words are separate arguments
+    set -- $request
+    case "$1" in
+        NODES) say "NODES$(nodes)" ;;
+        RUN)
+            shift
+            run_one "$@"
+            ;;
+        DMESG)
+            dmesg -c >/tmp/dmesg
+            send_file 0 dmesg /tmp/dmesg
+            say "DONE 0"
+            ;;
+        QUIT) break ;;
+    esac
+done
+sync
+reboot -f
