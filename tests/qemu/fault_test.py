@@ -81,6 +81,7 @@ SPEED_LINE = "Korvalend Speed Limit = "
 VENDOR_PROBE = "DF 11 00 00"
 SANITIZER = re.compile(r"AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer|runtime error:")
 EXIT_SYSTEM_FAILURE = 4
+EXIT_DISC_CHANGED = 5
 SIGNALLED = 128
 
 
@@ -509,6 +510,14 @@ class FaultTest:
             if result["command"] == "report" and (not system_error or system_error.get("device") != device):
                 problems.append(f"exit code 4 with systemError {system_error!r}")
             outcome = "system-error" + (":gone" if any("has gone away" in s for s in named) else "")
+        elif rc == EXIT_DISC_CHANGED:
+            outcome = "disc-changed"
+            if not any(device in s and "was changed or taken out" in s for s in said):
+                problems.append(f"exit code 5 without a message naming {device}: {said}")
+            if result["command"] == "report" and not (document.get("discChange") or {}).get("sense"):
+                problems.append(f"exit code 5 without discChange: {document.get('discChange')!r}")
+            if gone_possible:
+                problems.append("exit code 5 for a drive pulled out")
         elif rc == 1:
             outcome = "no-drive"
             if not gone_possible:
@@ -520,7 +529,7 @@ class FaultTest:
             problems.append(f"exit code {rc}: {said}")
         if result["command"] == "report" and rc == 0 and system_error is not None:
             problems.append(f"exit code 0 with systemError {system_error!r}")
-        if result["command"] == "capture" and rc in (0, EXIT_SYSTEM_FAILURE):
+        if result["command"] == "capture" and rc in (0, EXIT_SYSTEM_FAILURE, EXIT_DISC_CHANGED):
             problems += self.check_replay(result, device, lines, rc)
         return outcome, problems
 
@@ -603,6 +612,14 @@ class FaultTest:
         outcome, problems = self.judge(result, "ata", set(), False)
         self.record("fault-free", result, outcome, problems, "list --all")
         self.list_seconds = result["end"] - result["start"]
+        if self.args.sanitize:
+            # The sanitizer build runs in the guest (its loader and libraries are there).
+            result = self.run_program("capture", "ata", program="korvalend-cli-asan")
+            result["id"] = self.run_id
+            outcome, problems = self.judge(result, "ata", {self.machine.media["ata"]}, False)
+            self.record("fault-free", result, outcome, problems, "sanitizer build")
+            if problems:
+                raise Failure("the sanitizer build does not run in the guest")
 
     def plan(self):
         kinds = self.args.only or list(KINDS)
@@ -642,7 +659,9 @@ class FaultTest:
             after = self.random.choice([other, None])
             fault, detail = (lambda: m.change(kind, after)), f"{before}->{after or 'none'} before"
         elif name == "not-ready":
-            hold = round(self.random.uniform(1.0, 6.0), 1)
+            # Long enough to outlast a run, or short enough to close while it waits.
+            hold = round(self.random.choice([self.random.uniform(0.1, 1.5),
+                                             self.random.uniform(1.5, 6.0)]), 1)
 
             def fault():
                 m.eject(kind)

@@ -79,7 +79,7 @@ cp "$here/fault-guest.sh" "$initramfs_root/usr/bin/fault-guest.sh"
 if [[ -n "$sanitize_cli" ]]; then
     # The sanitizer build is linked dynamically: its loader and libraries go where it looks.
     cp "$sanitize_cli" "$initramfs_root/usr/bin/korvalend-cli-asan"
-    ldd "$sanitize_cli" | awk '/=> \// { print $3 } /^\s*\/.*ld-linux/ { print $1 }' |
+    ldd "$sanitize_cli" | awk '$2 == "=>" && $3 ~ /^\// { print $3 } $1 ~ /^\/.*ld-linux/ { print $1 }' |
         while read -r library; do
             mkdir -p "$initramfs_root$(dirname "$library")"
             cp -L "$library" "$initramfs_root$library"
