@@ -74,7 +74,7 @@ KINDS = {
     # A drive pulled out while list --all discovers all three.
     "unplug-list": {"drives": ["usb", "virtio"], "phases": ["discovery"]},
 }
-PHASE_ORDER = ["before", "discovery", "report", "lines", "after"]
+PHASE_ORDER = ["before", "discovery", "report", "lines", "after", "none"]
 
 DRIVE_LINE = "        Drive Type = "
 SPEED_LINE = "Korvalend Speed Limit = "
@@ -205,9 +205,9 @@ class Guest:
             found[kind] = ("/dev/" + name, address)
         return found
 
-    def run(self, run_id, limit, program, args, on_start=None):
+    def run(self, run_id, limit, program, args, on_start=None, on_line=None):
         """Runs a program in the guest; returns a dict with rc, seconds, out, err, start and the
-        arrival time of each standard error line."""
+        arrival time of each standard error line. on_start and on_line are told as they come."""
         self.send(" ".join(["RUN", str(run_id), str(limit), program] + args))
         result = {"lines": [], "rc": None, "seconds": None, "out": b"", "err": b""}
         blocks = {}
@@ -231,6 +231,8 @@ class Guest:
                     on_start(when)
             elif word == "LINE":
                 result["lines"].append((when, rest))
+                if on_line:
+                    on_line(when, rest)
             elif word == "RC":
                 code, seconds = rest.split()
                 result["rc"] = int(code)
@@ -364,6 +366,15 @@ def notes(text):
     return [l[len("korvalend-cli: "):] for l in text.split("\n") if l.startswith("korvalend-cli: ")]
 
 
+# The line of a run's standard error that begins each part aimed at: discovery begins with the
+# run; the report's commands come after discovery's vendor probe; the report's lines begin with
+# the drive line.
+TRIGGERS = {
+    "report": lambda line: VENDOR_PROBE in line,
+    "lines": lambda line: line.startswith(DRIVE_LINE),
+}
+
+
 def phase_windows(lines, start):
     """The moments of a fault-free run, in seconds after its start: discovery ends with the
     vendor probe, the report's lines run from the drive line to the speed line."""
@@ -416,9 +427,12 @@ class FaultTest:
             return "korvalend-cli-asan"
         return "korvalend-cli"
 
-    def run_program(self, command, kind, fault=None, delay=0.0, program="korvalend-cli"):
-        """Runs command (list, capture or report) on the drive of this kind; fault() is fired
-        delay seconds after the start. Returns the result with what it ended as."""
+    def run_program(self, command, kind, fault=None, delay=0.0, program="korvalend-cli",
+                    trigger=None):
+        """Runs command (list, capture or report) on the drive of this kind. fault() is fired
+        delay seconds after the start, or after the first line that starts the part of the run
+        named by trigger (TRIGGERS); a negative delay fires it that long before the start.
+        Returns the result with where the fault landed."""
         self.run_id += 1
         run_id = self.run_id
         nodes = self.guest.nodes()
@@ -430,22 +444,29 @@ class FaultTest:
         else:
             args = ["capture", "--trace", "--drive", device]
         fired = {}
+        timers = []
 
         def fire():
             try:
-                fired["phase_time"] = time.monotonic()
+                fired["time"] = time.monotonic()
                 fault()
-                fired["done"] = time.monotonic()
             except Failure as error:
                 fired["error"] = str(error)
 
-        timer = None
+        def arm(when):
+            if fault is None or timers:
+                return
+            timer = threading.Timer(max(0.0, delay - (time.monotonic() - when)), fire)
+            timers.append(timer)
+            timer.start()
 
         def on_start(when):
-            nonlocal timer
-            if fault is not None:
-                timer = threading.Timer(max(0.0, delay - (time.monotonic() - when)), fire)
-                timer.start()
+            if trigger is None:
+                arm(when)
+
+        def on_line(when, line):
+            if trigger is not None and TRIGGERS[trigger](line):
+                arm(when)
 
         if fault is not None and delay < 0:
             # Between two runs: the fault, then the run a moment later.
@@ -453,8 +474,8 @@ class FaultTest:
             time.sleep(-delay)
             fault = None
         started = time.monotonic()
-        result = self.guest.run(run_id, self.args.timeout, program, args, on_start)
-        if timer:
+        result = self.guest.run(run_id, self.args.timeout, program, args, on_start, on_line)
+        for timer in timers:
             timer.join()
         result["wall"] = time.monotonic() - started
         result["device"] = device
@@ -463,10 +484,13 @@ class FaultTest:
         result["fired"] = fired
         if "error" in fired:
             raise Failure(fired["error"])
-        if "phase_time" in fired:
-            result["landed"] = phase_reached(result["lines"], fired["phase_time"])
-        else:
+        if "time" not in fired:
+            # The part it aimed at never came (the run ended first): no fault in this run.
+            result["landed"] = "none"
+        elif fired["time"] < result["start"]:
             result["landed"] = "before"
+        else:
+            result["landed"] = phase_reached(result["lines"], fired["time"])
         return result
 
     def judge(self, result, kind, allowed_media, gone_possible):
@@ -632,11 +656,16 @@ class FaultTest:
         self.random.shuffle(plan)
         return plan
 
-    def delay_in(self, kind, medium, phase):
-        if phase == "discovery" and (kind, medium) not in self.windows:
-            return self.random.uniform(0, self.list_seconds)
-        low, high = self.windows[(kind, medium)][phase]
-        return self.random.uniform(low, high)
+    def delay_in(self, kind, medium, phase, command):
+        """A random moment in a part of a run: (seconds after its first line, that line)."""
+        windows = self.windows[(kind, medium)]
+        low, high = windows[phase]
+        if phase == "lines" and command == "report":
+            # report --json prints its lines at the end: timed from the report's first command.
+            start = windows["report"][0]
+            return self.random.uniform(low - start, high - start), "report"
+        trigger = None if phase == "discovery" else phase
+        return self.random.uniform(0.0, high - low), trigger
 
     def one_fault(self, name, kind, phase):
         m = self.machine
@@ -674,18 +703,21 @@ class FaultTest:
                 command = "list"
         else:
             raise Failure(f"unknown fault kind {name}")
+        trigger = None
         if phase == "before":
             delay = -self.random.uniform(0.0, 0.6)
+        elif command == "list":
+            delay = self.random.uniform(0, self.list_seconds)
         else:
-            delay = self.delay_in(kind, before, phase) if command != "list" else \
-                self.random.uniform(0, self.list_seconds)
-        result = self.run_program(command, kind, fault, delay, program)
+            delay, trigger = self.delay_in(kind, before, phase, command)
+        result = self.run_program(command, kind, fault, delay, program, trigger)
         result["id"] = self.run_id
         gone = name.startswith("unplug")
         # A drive pulled out gives the report of its disc only when the report was done first.
         allowed = {before} if gone else {before, after, None}
         outcome, problems = self.judge(result, kind, allowed, gone)
-        self.record(name, result, outcome, problems, f"{detail} +{delay:.2f}s")
+        at = f"{delay:+.2f}s" + (f" after {trigger}" if trigger else "")
+        self.record(name, result, outcome, problems, f"{detail} {at}")
         if gone:
             # Plugged in again, the drive works as before.
             m.replug(kind)

@@ -265,9 +265,12 @@ class Parser {
         if (keyword == "system-error") {
             if (args.empty()) return Fail("'system-error' takes what the system said");
             std::string text;
-            for (std::string_view word : args)
+            for (std::string_view word : args) {
                 text += (text.empty() ? "" : " ") + std::string(word);
-            ex.systemError = std::move(text);
+            }
+            // Read as it is written, so that what is read writes back the same.
+            ex.systemError = CaptureLineText(text);
+            if (ex.systemError.empty()) return Fail("'system-error' takes what the system said");
             return true;
         }
         return Fail("unknown keyword '" + std::string(keyword) + "' in an answer");
