@@ -74,7 +74,7 @@ KINDS = {
     # A drive pulled out while list --all discovers all three.
     "unplug-list": {"drives": ["usb", "virtio"], "phases": ["discovery"]},
 }
-PHASE_ORDER = ["before", "discovery", "report", "lines", "after", "none"]
+PHASE_ORDER = ["before", "discovery", "report", "lines", "after", "none", "-"]
 
 DRIVE_LINE = "        Drive Type = "
 SPEED_LINE = "Korvalend Speed Limit = "
@@ -484,7 +484,9 @@ class FaultTest:
         result["fired"] = fired
         if "error" in fired:
             raise Failure(fired["error"])
-        if "time" not in fired:
+        if fault is None and delay >= 0:
+            result["landed"] = "-"
+        elif "time" not in fired:
             # The part it aimed at never came (the run ended first): no fault in this run.
             result["landed"] = "none"
         elif fired["time"] < result["start"]:
@@ -607,9 +609,14 @@ class FaultTest:
         self.log(f"run {result['id']:3d} {kind_name:14s} {result['command']:7s} {result['device']:9s} "
                  f"{result.get('landed', '-'):9s} {extra:24s} -> {outcome:18s} "
                  f"exit {result['rc']} {result['seconds']:.1f} s {result['program'][13:] or ''} {status}")
+        if result["rc"] not in (0, None):
+            # What the program said, for the reader of the log.
+            for note in notes(result["err"].decode("latin-1"))[:2]:
+                self.log(f"    says: {note}")
         for problem in problems:
             self.failures.append(f"run {result['id']} ({kind_name}, seed {self.args.seed}): {problem}")
             self.log(f"    {problem}")
+        if problems or result["rc"] not in (0, None):
             dump = os.path.join(self.args.work, f"run{result['id']}")
             for name in ("out", "err"):
                 with open(f"{dump}.{name}", "wb") as f:
