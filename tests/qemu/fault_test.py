@@ -725,7 +725,7 @@ class FaultTest:
         outcome, problems = self.judge(result, kind, allowed, gone)
         at = f"{delay:+.2f}s" + (f" after {trigger}" if trigger else "")
         self.record(name, result, outcome, problems, f"{detail} {at}")
-        if gone:
+        if gone and not m.plugged[kind]:
             # Plugged in again, the drive works as before.
             m.replug(kind)
             self.wait_for_node(kind)
