@@ -410,6 +410,7 @@ class FaultTest:
         self.expected = {key: open(os.path.join(args.expected, name), "rb").read().decode("latin-1")
                          for key, name in REFERENCE_FILES.items()}
         self.windows = {}
+        self.pending = []  # faults still under way (a tray to close)
         self.rows = []
         self.failures = []
         self.run_id = 0
@@ -676,6 +677,9 @@ class FaultTest:
 
     def one_fault(self, name, kind, phase):
         m = self.machine
+        # A tray held open from the run before closes first.
+        while self.pending:
+            self.pending.pop().join()
         # Every fault starts from a disc in a closed tray (the drive test's disc of the drive).
         if not m.plugged[kind]:
             m.replug(kind)
@@ -702,7 +706,9 @@ class FaultTest:
             def fault():
                 m.eject(kind)
                 m.put_in(kind, other)
-                threading.Timer(hold, lambda: m.close_tray(kind)).start()
+                closing = threading.Timer(hold, lambda: m.close_tray(kind))
+                self.pending.append(closing)
+                closing.start()
             after, detail = other, f"tray open {hold} s"
         elif name in ("unplug-usb", "unplug-virtio", "unplug-list"):
             fault, after, detail = (lambda: m.unplug(kind)), None, f"unplug {kind}"
@@ -736,8 +742,7 @@ class FaultTest:
             if outcome != "report:" + m.media[kind]:
                 problems.append(f"the drive plugged in again gave {outcome}")
             self.record("replug", check, outcome, problems, f"{kind} plugged in again")
-        if name == "not-ready":
-            time.sleep(max(0.0, hold - (result["end"] - result["start"])) + 0.2)
+
 
     def wait_for_node(self, kind):
         deadline = time.monotonic() + 60
