@@ -157,96 +157,6 @@ void WriteNoDriveJson(const std::string& reason, const std::vector<std::string>&
     std::fputs(json.Text().c_str(), stdout);
 }
 
-// The facts of a report that was made.
-void WriteReportFactsJson(JsonWriter& json, const ReportFacts& facts) {
-    json.Integer("discType", facts.discType);
-    json.String("discTypeName", Trimmed(DiscTypeName(facts.discType)));
-    json.String("family", facts.isCd ? "cd" : facts.isDvd ? "dvd" : "none");
-    if (facts.isCd) {
-        json.BeginObject("atip");
-        json.Integer("leadIn", facts.leadIn);
-        json.Integer("leadOut", facts.leadOut);
-        json.Integer("lba", facts.lba);
-        json.Number("megabytes", facts.capacityMb, 2);
-        json.EndObject();
-    } else {
-        json.Null("atip");
-    }
-    if (facts.isDvd) {
-        std::string hex;
-        char pair[4];
-        for (std::uint8_t b : facts.identifier) {
-            std::snprintf(pair, sizeof pair, "%s%02X", hex.empty() ? "" : " ", b);
-            hex += pair;
-        }
-        json.String("identifier", hex);
-        json.Integer("blocks", facts.blocks);
-        json.Number("gigabytes", facts.capacityGb, 2);
-    } else {
-        json.Null("identifier");
-    }
-    if (facts.maker) {
-        json.String("maker", *facts.maker);
-    } else {
-        json.Null("maker");
-    }
-    if (facts.isCd || facts.isDvd) {
-        json.BeginObject("speeds");
-        json.Number("writeKBps", facts.writeSpeed, 0);
-        json.Number("readKBps", facts.readSpeed, 0);
-        json.Number("writeMultiple", facts.writeMultiple, facts.isCd ? 0 : 1);
-        json.Number("readMultiple", facts.readMultiple, facts.isCd ? 0 : 1);
-        json.EndObject();
-    } else {
-        json.Null("speeds");
-    }
-    json.BeginObject("lastSense");
-    json.String("code", facts.lastSenseCode);
-    json.String("text", facts.lastSenseText);
-    json.EndObject();
-}
-
-// The report as a JSON document; reported false for a drive that could not be reached at all,
-// whose facts are all null.
-void WriteReportJson(const DriveRecord* record, const ReportFacts& facts,
-                     const std::vector<std::string>& lines, bool reported = true) {
-    JsonWriter json;
-    json.BeginObject();
-    if (record) {
-        WriteDriveJson(json, "drive", *record);
-    } else {
-        json.Null("drive");
-    }
-    json.BeginArray("lines");
-    for (const std::string& line : lines) json.String({}, line);
-    json.EndArray();
-    if (reported) {
-        WriteReportFactsJson(json, facts);
-    } else {
-        for (const char* key : {"discType", "discTypeName", "family", "atip", "identifier", "maker",
-                                "speeds", "lastSense"}) {
-            json.Null(key);
-        }
-    }
-    if (facts.systemFailure) {
-        WriteSystemFailureJson(json, "systemError", *facts.systemFailure);
-    } else {
-        json.Null("systemError");
-    }
-    if (facts.discChange) {
-        json.BeginObject("discChange");
-        json.String("device", facts.discChange->device);
-        json.String("name", facts.discChange->name);
-        json.String("sense", facts.discChange->sense);
-        json.String("message", DiscChangeMessage(*facts.discChange));
-        json.EndObject();
-    } else {
-        json.Null("discChange");
-    }
-    json.EndObject();
-    std::fputs(json.Text().c_str(), stdout);
-}
-
 // Says that no drive can be used, why, and what to try; on standard error, and as a JSON
 // document when asked for one.
 int NoDrive(const Options& options, const std::string& reason,
@@ -310,6 +220,9 @@ std::optional<int> StartApp(const Options& options, bool record,
     return std::nullopt;
 }
 
+void WriteReportJson(const DriveRecord* record, const ReportFacts& facts,
+                     const std::vector<std::string>& lines, bool reported = true);
+
 // Makes the drive the options name current. Returns an exit code on failure.
 std::optional<int> SelectRequestedDrive(const Options& options, Started& started) {
     MediaCheckApp& app = *started.app;
@@ -367,6 +280,96 @@ std::optional<int> StartOnRequestedDrive(const Options& options, bool record,
                                          const DriveSourceOpener& openSource, Started& started) {
     if (auto code = StartApp(options, record, openSource, started)) return code;
     return SelectRequestedDrive(options, started);
+}
+
+// The facts of a report that was made.
+void WriteReportFactsJson(JsonWriter& json, const ReportFacts& facts) {
+    json.Integer("discType", facts.discType);
+    json.String("discTypeName", Trimmed(DiscTypeName(facts.discType)));
+    json.String("family", facts.isCd ? "cd" : facts.isDvd ? "dvd" : "none");
+    if (facts.isCd) {
+        json.BeginObject("atip");
+        json.Integer("leadIn", facts.leadIn);
+        json.Integer("leadOut", facts.leadOut);
+        json.Integer("lba", facts.lba);
+        json.Number("megabytes", facts.capacityMb, 2);
+        json.EndObject();
+    } else {
+        json.Null("atip");
+    }
+    if (facts.isDvd) {
+        std::string hex;
+        char pair[4];
+        for (std::uint8_t b : facts.identifier) {
+            std::snprintf(pair, sizeof pair, "%s%02X", hex.empty() ? "" : " ", b);
+            hex += pair;
+        }
+        json.String("identifier", hex);
+        json.Integer("blocks", facts.blocks);
+        json.Number("gigabytes", facts.capacityGb, 2);
+    } else {
+        json.Null("identifier");
+    }
+    if (facts.maker) {
+        json.String("maker", *facts.maker);
+    } else {
+        json.Null("maker");
+    }
+    if (facts.isCd || facts.isDvd) {
+        json.BeginObject("speeds");
+        json.Number("writeKBps", facts.writeSpeed, 0);
+        json.Number("readKBps", facts.readSpeed, 0);
+        json.Number("writeMultiple", facts.writeMultiple, facts.isCd ? 0 : 1);
+        json.Number("readMultiple", facts.readMultiple, facts.isCd ? 0 : 1);
+        json.EndObject();
+    } else {
+        json.Null("speeds");
+    }
+    json.BeginObject("lastSense");
+    json.String("code", facts.lastSenseCode);
+    json.String("text", facts.lastSenseText);
+    json.EndObject();
+}
+
+// The report as a JSON document; reported false for a drive that could not be reached at all,
+// whose facts are all null.
+void WriteReportJson(const DriveRecord* record, const ReportFacts& facts,
+                     const std::vector<std::string>& lines, bool reported) {
+    JsonWriter json;
+    json.BeginObject();
+    if (record) {
+        WriteDriveJson(json, "drive", *record);
+    } else {
+        json.Null("drive");
+    }
+    json.BeginArray("lines");
+    for (const std::string& line : lines) json.String({}, line);
+    json.EndArray();
+    if (reported) {
+        WriteReportFactsJson(json, facts);
+    } else {
+        for (const char* key : {"discType", "discTypeName", "family", "atip", "identifier", "maker",
+                                "speeds", "lastSense"}) {
+            json.Null(key);
+        }
+    }
+    if (facts.systemFailure) {
+        WriteSystemFailureJson(json, "systemError", *facts.systemFailure);
+    } else {
+        json.Null("systemError");
+    }
+    if (facts.discChange) {
+        json.BeginObject("discChange");
+        json.String("device", facts.discChange->device);
+        json.String("name", facts.discChange->name);
+        json.String("sense", facts.discChange->sense);
+        json.String("message", DiscChangeMessage(*facts.discChange));
+        json.EndObject();
+    } else {
+        json.Null("discChange");
+    }
+    json.EndObject();
+    std::fputs(json.Text().c_str(), stdout);
 }
 
 int ReportOn(Started& started, const Options& options, std::FILE* linesOut) {
