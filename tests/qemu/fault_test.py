@@ -303,13 +303,25 @@ class Machine:
         self.tray_open[kind] = False
 
     def eject(self, kind):
-        self.open_tray(kind)
-        if self.media[kind] is not None:
-            self.take_out(kind)
+        """The monitor's eject: the tray opens and the disc goes."""
+        self.qmp.command("eject", id=kind, force=True)
+        self._drop_node(kind)
+        self.tray_open[kind] = True
+        self.media[kind] = None
+
+    def change_medium(self, kind, medium):
+        """The monitor's blockdev-change-medium: one disc for another in one step."""
+        self.qmp.command("blockdev-change-medium", id=kind, filename=self.images[medium],
+                         format="raw", **{"read-only-mode": "read-only"})
+        self._drop_node(kind)
+        self.tray_open[kind] = False
+        self.media[kind] = medium
 
     def change(self, kind, medium):
         """Opens the tray, takes the disc out, puts this one in (or none) and closes it."""
-        self.eject(kind)
+        self.open_tray(kind)
+        if self.media[kind] is not None:
+            self.take_out(kind)
         if medium is not None:
             self.put_in(kind, medium)
         self.close_tray(kind)
@@ -692,7 +704,7 @@ class FaultTest:
         if name == "eject":
             fault, after, detail = (lambda: m.eject(kind)), None, f"eject {kind}"
         elif name == "swap":
-            fault, after, detail = (lambda: m.change(kind, other)), other, f"{before}->{other}"
+            fault, after, detail = (lambda: m.change_medium(kind, other)), other, f"{before}->{other}"
         elif name == "remove":
             fault, after, detail = (lambda: m.change(kind, None)), None, f"{before}->none"
         elif name == "swap-between":
@@ -704,7 +716,8 @@ class FaultTest:
                                              self.random.uniform(1.5, 6.0)]), 1)
 
             def fault():
-                m.eject(kind)
+                m.open_tray(kind)
+                m.take_out(kind)
                 m.put_in(kind, other)
                 closing = threading.Timer(hold, lambda: m.close_tray(kind))
                 self.pending.append(closing)
