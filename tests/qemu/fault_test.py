@@ -12,8 +12,9 @@ disc. Every run is checked:
 
   - it ends (within --timeout) and does not crash (no signal, no sanitizer finding);
   - its outcome is the report of a disc that was in the drive when the run began or when it
-    ended, the NO MEDIA report, or exit code 4 with a message naming the drive and what the
-    system said, or exit code 1 when the drive was gone before discovery looked at it;
+    ended, the NO MEDIA report, exit code 4 with a message naming the drive and what the system
+    said, exit code 5 with the drive's words when the disc changed during the report, or exit
+    code 1 when a pulled-out drive was gone before discovery looked at it;
   - the capture it wrote replays on the host to the same report and exit code.
 
 The reports of the discs are the drive test's reference reports (tests/qemu/expected/), which
@@ -35,12 +36,12 @@ import sys
 import threading
 import time
 
-# The drives of the guest: QEMU's device id, the kind the guest names (fault-guest.sh), the
-# reference report prefix of the drive test and the medium it starts with.
+# The drives of the guest by the kind the guest names them (fault-guest.sh), which is also their
+# device id in QEMU, and the disc each starts with.
 DRIVES = {
-    "ata": {"reference": "ide", "medium": "cd"},
-    "virtio": {"reference": "virtio-scsi", "medium": "dvd"},
-    "usb": {"reference": "virtio-scsi", "medium": "cd"},
+    "ata": {"medium": "cd"},
+    "virtio": {"medium": "dvd"},
+    "usb": {"medium": "cd"},
 }
 REFERENCE_FILES = {
     ("ata", "cd"): "ide-cd.report",
@@ -247,7 +248,7 @@ class Guest:
 
     def dmesg(self):
         self.send("DMESG")
-        blocks, current = {}, None
+        current = None
         while True:
             _, line = self.next_line(60)
             if current is not None:
