@@ -79,6 +79,20 @@ same_as_linux about about
 same_as_linux lookup-cd lookup cd 97:26:66 79:59:74
 same_as_linux lookup-dvd lookup dvd+ 5249434F484A504E523031
 same_as_linux unknown frobnicate
+# Korvalend.exe answers --help and --version in its own words and ends, without a window.
+gui_exe=$root/dist/windows/x86_64/Korvalend.exe
+"$linux_cli" --version >"$work/version.linux" 2>/dev/null
+if (cd "$work" && win_run "$work/gui-help" "$gui_exe" --help) &&
+    [[ "$(head -n 1 "$work/gui-help")" == 'Usage: Korvalend.exe [--replay FILE... | --demo [NAME]]' ]] &&
+    ! grep -q -i -E 'qt|xcb|usage: korvalend ' "$work/gui-help" &&
+    (cd "$work" && win_run "$work/gui-version" "$gui_exe" --version) &&
+    cmp -s "$work/gui-version" "$work/version.linux"; then
+    pass "Korvalend.exe --help and --version (exit 0, Windows words)"
+else
+    cat "$work/gui-help" "$work/gui-help.err.txt" "$work/gui-version" 2>/dev/null | head -20
+    fail "Korvalend.exe --help and --version (exit 0, Windows words)"
+fi
+
 # The example report of the README, exactly.
 # (sed stops after the first example: a reader that leaves early would break the pipe.)
 sed -n '/^        Drive Type = DVD+R\/+RW$/,/^Korvalend Speed Limit = Wrt(40X),Rd(48X)$/{p;/^Korvalend Speed/q}' \
@@ -137,6 +151,49 @@ else
     fail "without a manager library nothing is shown but the missing drive"
 fi
 
+# Windows 95, 98 and Me: Wine reports that platform, and every drive is reached through the
+# ASPI manager, simulated ones too; nothing names a drive letter's or a Linux device.
+"$wine" reg add 'HKCU\Software\Wine' /v Version /t REG_SZ /d win98 /f >/dev/null 2>&1
+(cd "$work" && win_run "$work/w98-report" "$win_cli" report --demo) || true
+(cd "$work" && win_run "$work/w98-list" "$win_cli" list --demo) || true
+if cmp -s "$work/w98-report" "$work/readme-cd" &&
+    [[ "$(cat "$work/w98-list")" == ' 0:  1-0-0-0 VARNOLD DVD+RW DRU-510A  1.0a' ]]; then
+    pass "win98: report --demo prints the README's example, the list line has no device name"
+else
+    cat "$work/w98-list" "$work/w98-report" "$work/w98-report.err.txt" 2>/dev/null | head -20
+    fail "win98: report --demo prints the README's example, the list line has no device name"
+fi
+cp "$bin/standin/full/wnaspi32.dll" "$work/aspi/"
+for what in list report; do
+    (cd "$work/aspi" && WINEDLLOVERRIDES=$export_native KORVALEND_STANDIN_CAPTURES="$work/cd-r.cap" \
+        win_run "$work/w98-aspi-$what" korvalend-cli.exe $what) || true
+    (cd "$work/aspi" && WINEDLLOVERRIDES=$export_native \
+        win_run "$work/w98-replay-$what" korvalend-cli.exe $what --replay "$work/cd-r.cap") || true
+done
+if [[ -s "$work/w98-aspi-report" ]] && cmp -s "$work/w98-aspi-report" "$work/w98-replay-report" &&
+    cmp -s "$work/w98-aspi-report" "$work/aspi-report.linux" &&
+    cmp -s "$work/w98-aspi-list" "$work/w98-replay-list" &&
+    grep -qx ' 0:  1-0-0-0 VARNOLD DVD+RW DRU-510A  1.0a' "$work/w98-aspi-list"; then
+    pass "win98: discovery through the ASPI manager lists and reports as the capture's replay"
+else
+    diff "$work/w98-aspi-list" "$work/w98-replay-list" || true
+    cat "$work/w98-aspi-report" "$work/w98-aspi-report.err.txt" 2>/dev/null | head -20
+    fail "win98: discovery through the ASPI manager lists and reports as the capture's replay"
+fi
+rm "$work/aspi/wnaspi32.dll"
+code=0
+(cd "$work/aspi" && WINEDLLOVERRIDES=$export_native win_run "$work/w98-none" korvalend-cli.exe report) ||
+    code=$?
+if [[ $code -eq 1 && "$(head -n 1 "$work/w98-none.err.txt")" == "korvalend-cli: No drive detected !" ]] &&
+    grep -q 'only through an ASPI manager (WNASPI32.DLL)' "$work/w98-none.err.txt" &&
+    ! grep -q -E '/dev/|[A-Z]:\\' "$work/w98-none.err.txt"; then
+    pass "win98: without a manager no drive, and the explanation names the ASPI manager (exit 1)"
+else
+    cat "$work/w98-none.err.txt"
+    fail "win98: without a manager no drive, and the explanation names the ASPI manager (exit $code)"
+fi
+"$wine" reg delete 'HKCU\Software\Wine' /v Version /f >/dev/null 2>&1 || true
+
 # The executables as shipped: headers, imports, no manifest, the marker once.
 check_exe() {
     local exe=$1 arch=$2 format=$3
@@ -159,7 +216,7 @@ check_exe() {
 check_exe dist/windows/i686/korvalend-cli.exe i686 pei-i386
 check_exe dist/windows/x86_64/korvalend-cli.exe x86_64 pei-x86-64
 # Korvalend.exe: GUI subsystem, Windows' own DLLs, resources with a common-controls manifest that
-# requests no execution level, the marker once.
+# requires an administrator, the marker once.
 check_gui_exe() {
     local exe=$1 arch=$2 format=$3
     local prefix="$arch-w64-mingw32"
@@ -171,9 +228,9 @@ check_gui_exe() {
         grep -Eq '^Subsystem[[:space:]]+00000002' <<<"$headers" &&
         [[ -z "$(tr ' ' '\n' <<<"$imports" | grep -v -x -E 'kernel32.dll|advapi32.dll|user32.dll|gdi32.dll|comctl32.dll|comdlg32.dll|shell32.dll|msvcrt.dll|' || true)" ]] &&
         grep -a -q 'Microsoft.Windows.Common-Controls' "$exe" &&
-        ! grep -a -q 'requestedExecutionLevel' "$exe" &&
+        grep -a -q 'requestedExecutionLevel level="requireAdministrator"' "$exe" &&
         [[ $markers -eq 1 ]]; then
-        pass "$exe: $format, GUI, imports $imports, manifest without execution level, marker once"
+        pass "$exe: $format, GUI, imports $imports, manifest requiring an administrator, marker once"
     else
         fail "$exe: $format, GUI subsystem, imports ($imports), manifest, marker ($markers)"
     fi

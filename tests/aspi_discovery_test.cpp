@@ -5,7 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "app/core/demo_captures.h"
+#include "app/core/drive_list.h"
+#include "app/core/media_report.h"
 #include "device/sim/recording_platform.h"
+#include "device/sim/simulated_aspi_manager.h"
 #include "support/sim_aspi_manager.h"
 #include "support/sim_machine.h"
 
@@ -177,6 +181,58 @@ TEST(AspiDiscovery, OutsideTheNtFamilyOnlyTheManagerFindsDrives) {
     none.Add(Writer("INTERNAL", 0, 0));
     EXPECT_EQ(none.Start(false).DriveCount(), 0);
     EXPECT_EQ(none.aspi.loads, 0);
+}
+
+class Lines final : public ReportSink {
+  public:
+    std::vector<std::string> lines;
+    void Clear() override { lines.clear(); }
+    void AddLine(const std::string& line) override { lines.push_back(line); }
+};
+
+// The demo drives on a system that reaches drives only through a manager library: a simulated
+// manager offers them at their captures' addresses, the list shows them without a device name
+// and every report is what the same drives give through their device paths.
+TEST(AspiDiscovery, SimulatedDrivesOutsideTheNtFamilyAreReachedThroughASimulatedManager) {
+    for (const std::string_view name : DemoNames()) {
+        SCOPED_TRACE(std::string(name));
+        SimMachine direct;
+        SimMachine managed;
+        std::optional<std::vector<DriveCapture>> captures = DemoCaptures(std::string(name));
+        ASSERT_TRUE(captures);
+        for (DriveCapture& capture : *captures) {
+            direct.Add(capture);
+            managed.Add(std::move(capture));
+        }
+        korvalend::SimulatedAspiManager aspi(managed.Platform());
+        managed.Platform().SetAspi(&aspi);
+        AtapiDevice throughPaths(direct.Platform(), direct.Clock(), kApplicationTag, OSInfo(true));
+        AtapiDevice throughManager(managed.Platform(), managed.Clock(), kApplicationTag,
+                                   OSInfo(false));
+        EXPECT_TRUE(throughManager.UsesAspi());
+        ASSERT_EQ(throughManager.DriveCount(), throughPaths.DriveCount());
+        for (unsigned i = 0; i < throughPaths.DriveCount(); ++i) {
+            const DriveRecord* byPath = throughPaths.GetDriveRecord(i);
+            const DriveRecord* byManager = throughManager.GetDriveRecord(i);
+            EXPECT_STREQ(byManager->rootPath.data(), "");
+            EXPECT_EQ(byManager->driveType, byPath->driveType);
+            // " 1-0-0-0 sr0  VARNOLD ..." becomes " 1-0-0-0 VARNOLD ...".
+            std::string expected = FormatDriveLine(*byPath);
+            expected.erase(9, 5);
+            EXPECT_EQ(FormatDriveLine(*byManager), expected);
+
+            Lines byPathLines;
+            Lines byManagerLines;
+            const ConfigurationBlockView block = RunningConfigurationBlock();
+            ASSERT_TRUE(throughPaths.SelectDrive(static_cast<std::int16_t>(i)));
+            ASSERT_TRUE(throughManager.SelectDrive(static_cast<std::int16_t>(i)));
+            RunMediaReport(throughPaths, byPath, nullptr, block, byPathLines);
+            RunMediaReport(throughManager, byManager, nullptr, block, byManagerLines);
+            EXPECT_FALSE(byManagerLines.lines.empty());
+            EXPECT_EQ(byManagerLines.lines, byPathLines.lines);
+        }
+        EXPECT_EQ(managed.Drive(0).OpenCount(), 0);  // nothing was opened by its path
+    }
 }
 
 TEST(AspiDiscovery, AFailedProbeOrLoadLeavesPassThrough) {

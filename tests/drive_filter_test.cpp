@@ -7,6 +7,7 @@
 #include "app/core/no_drive_help.h"
 #include "device/atapi_device.h"
 #include "support/scratch_directory.h"
+#include "support/sim_aspi_manager.h"
 #include "support/sim_machine.h"
 
 namespace korvalend {
@@ -59,8 +60,9 @@ TEST(ExplainNoDrive, NamesTheCauseAndWhatToTry) {
     const std::string withoutHardware =
         "Without a drive, --demo shows a built-in simulated drive and --replay FILE replays a "
         "capture.";
+    const OSInfo nt(true);
     test::SimMachine none;
-    auto lines = ExplainNoDrive(none.Platform());
+    auto lines = ExplainNoDrive(none.Platform(), std::nullopt, false, nt);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("The system shows no CD or DVD drive"), std::string::npos);
     EXPECT_EQ(lines[1], withoutHardware);
@@ -69,7 +71,7 @@ TEST(ExplainNoDrive, NamesTheCauseAndWhatToTry) {
     DriveCapture capture = test::WriterCapture();
     capture.openError = OpenError::PermissionDenied;
     denied.Add(std::move(capture));
-    lines = ExplainNoDrive(denied.Platform());
+    lines = ExplainNoDrive(denied.Platform(), std::nullopt, false, nt);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_NE(lines[0].find("No permission to open /dev/sr0"), std::string::npos);
 #if defined(__linux__)
@@ -78,9 +80,37 @@ TEST(ExplainNoDrive, NamesTheCauseAndWhatToTry) {
     EXPECT_NE(lines[1].find("administrator"), std::string::npos);
 #endif
 
-    lines = ExplainNoDrive(denied.Platform(), std::string("/dev/sr4"));
+    lines = ExplainNoDrive(denied.Platform(), std::string("/dev/sr4"), false, nt);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "There is no optical drive at /dev/sr4 (the system has /dev/sr0).");
+}
+
+// Outside the NT family only the manager library reaches drives: the explanation is about it,
+// never about device paths the program did not look at.
+TEST(ExplainNoDrive, OutsideTheNtFamilyNamesTheManager) {
+    const OSInfo win98(false);
+    const std::string withoutHardware =
+        "Without a drive, --demo shows a built-in simulated drive and --replay FILE replays a "
+        "capture.";
+    test::SimMachine machine;
+    DriveCapture capture = test::WriterCapture();
+    capture.openError = OpenError::PermissionDenied;
+    machine.Add(std::move(capture));
+    EXPECT_EQ(ExplainNoDrive(machine.Platform(), std::nullopt, false, win98),
+              (std::vector<std::string>{
+                  "Windows 95, 98 and Me reach CD and DVD drives only through an ASPI manager "
+                  "(WNASPI32.DLL), and no working one is installed.",
+                  withoutHardware}));
+
+    test::SimulatedAspiManager aspi;
+    machine.Platform().SetAspi(&aspi);
+    EXPECT_EQ(ExplainNoDrive(machine.Platform(), std::string("E:"), false, win98),
+              (std::vector<std::string>{"The ASPI manager (WNASPI32.DLL) shows no CD or DVD drive.",
+                                        withoutHardware}));
+    aspi.probeResult = false;
+    EXPECT_NE(ExplainNoDrive(machine.Platform(), std::nullopt, false, win98)[0].find(
+                  "no working one is installed"),
+              std::string::npos);
 }
 
 }  // namespace

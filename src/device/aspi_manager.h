@@ -12,6 +12,7 @@ namespace korvalend {
 // Request status codes of an ASPI manager.
 inline constexpr std::uint8_t kAspiStatusPending = 0x00;
 inline constexpr std::uint8_t kAspiStatusComplete = 0x01;
+inline constexpr std::uint8_t kAspiStatusError = 0x04;  // finished with an error
 // Device type of a CD-ROM device in a device-type answer.
 inline constexpr std::uint8_t kAspiDeviceTypeCdRom = 5;
 // Targets and LUNs the host-adapter scan looks at.

@@ -1,6 +1,6 @@
 // What Korvalend.exe carries besides its code: the version of its shipped configuration block,
-// the common-controls manifest without a requested execution level, the icon and the query
-// button's three pictures.
+// the manifest with the common controls and the administrator's rights it asks for, the icon and
+// the query button's three pictures.
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -64,7 +64,7 @@ TEST(KorvalendExeResources, VersionIsTheShippedBlocks) {
     EXPECT_EQ(fixed->dwFileVersionLS, 4u << 16);
 }
 
-TEST(KorvalendExeResources, ManifestAsksForCommonControlsAndNoExecutionLevel) {
+TEST(KorvalendExeResources, ManifestAsksForCommonControlsAndAnAdministrator) {
     Module module = LoadAsData();
     ASSERT_TRUE(module);
     HRSRC found = FindResourceA(module.get(), MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
@@ -74,8 +74,13 @@ TEST(KorvalendExeResources, ManifestAsksForCommonControlsAndNoExecutionLevel) {
     const std::string manifest(bytes, SizeofResource(module.get(), found));
     EXPECT_NE(manifest.find("Microsoft.Windows.Common-Controls"), std::string::npos);
     EXPECT_NE(manifest.find("version=\"6.0.0.0\""), std::string::npos);
-    EXPECT_EQ(manifest.find("requestedExecutionLevel"), std::string::npos);
-    EXPECT_EQ(manifest.find("trustInfo"), std::string::npos);
+    // Pass-through and the settings under HKEY_LOCAL_MACHINE need an elevated process: Windows
+    // asks once at start. The request sits in the namespace Windows XP also reads without fault.
+    EXPECT_NE(manifest.find("<trustInfo xmlns=\"urn:schemas-microsoft-com:asm.v2\">"),
+              std::string::npos);
+    EXPECT_NE(manifest.find("<requestedExecutionLevel level=\"requireAdministrator\" "
+                            "uiAccess=\"false\"/>"),
+              std::string::npos);
 }
 
 TEST(KorvalendExeResources, IconAndTheQueryButtonsThreePictures) {

@@ -272,6 +272,53 @@ TEST_F(AspiManagerTest, OutcomesOfACommand) {
     EXPECT_FALSE(connection->Execute(tur, kDirectionNone, {}, 108000).completed);
 }
 
+// The request's status, the host adapter's and the target's all have their say, as on every
+// transport: a CHECK CONDITION without sense or an adapter error is no success.
+TEST_F(AspiManagerTest, OnlyAFinishedRequestWithGoodStatusesCompletes) {
+    struct Case {
+        const char* name;
+        std::uint8_t srbStatus, haStat, targStat, senseKey;
+        bool completed;
+        std::uint8_t keyHandedOn;
+    };
+    const Case cases[] = {
+        {"finished", 0x01, 0x00, 0x00, 0, true, 0},
+        {"finished, short data phase", 0x01, 0x12, 0x00, 0, true, 0},
+        {"finished, yet check condition with empty sense", 0x01, 0x00, 0x02, 0, false, 0},
+        {"finished, yet busy", 0x01, 0x00, 0x08, 0, false, 0},
+        {"finished, yet selection time-out", 0x01, 0x11, 0x00, 0, false, 0},
+        {"finished, yet bus reset", 0x01, 0x0E, 0x00, 0, false, 0},
+        {"finished, yet a sense key", 0x01, 0x00, 0x00, 0x03, false, 0x03},
+        {"error with sense", 0x04, 0x00, 0x02, 0x02, false, 0x02},
+        {"error without sense", 0x04, 0x00, 0x02, 0, false, 0},
+        {"error, statuses good", 0x04, 0x00, 0x00, 0, false, 0},
+        {"aborted", 0x02, 0x00, 0x00, 0x02, false, 0},
+        {"no device", 0x82, 0x00, 0x00, 0, false, 0},
+    };
+    win::WindowsAspiManager manager(api);
+    ASSERT_TRUE(manager.Load());
+    const win::ExecScsiLayout& l = win::kNativeExecScsiLayout;
+    auto connection = manager.Connect(DriveAddress{0, 0, 0, 0});
+    std::array<std::uint8_t, 96> data{};
+    const CommandBlock inquiry{0x12, 0, 0, 0, 96};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Manager::answer = [&](std::uint8_t* b) -> std::uint32_t {
+            b[l.HaStat()] = c.haStat;
+            b[l.TargStat()] = c.targStat;
+            if (c.senseKey) {
+                b[l.SenseArea()] = 0x70;
+                b[l.SenseArea() + 2] = c.senseKey;
+            }
+            return b[1] = c.srbStatus;
+        };
+        const TransportResult result = connection->Execute(inquiry, kDirectionIn, data, 108000);
+        EXPECT_EQ(result.completed, c.completed);
+        EXPECT_EQ(result.transferred, c.completed ? 96u : 0u);
+        EXPECT_EQ(result.sense[2], c.keyHandedOn);
+    }
+}
+
 TEST_F(AspiManagerTest, WithoutAnEventTheStatusIsPolledWithinTheTimeLimit) {
     api.eventsFail = true;
     win::WindowsAspiManager manager(api);

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "app/core/drive_list.h"
 #include "device/atapi_device.h"
+#include "device/sense_data.h"
 #include "device/sim/mmc_answers.h"
 #include "device/windows/le_bytes.h"
 #include "device/windows/pass_through_block.h"
@@ -209,6 +211,60 @@ TEST(PassThrough, AFailedCallOrAStatusWithoutSenseFailsTheCommandWithoutSense) {
     };
     EXPECT_FALSE(device.TestUnitReady());
     EXPECT_EQ(device.LastCommand().senseTriple, SenseTriple{});
+}
+
+// What the system hands back, and whether the command succeeded: the same rule as on every
+// transport. A CHECK CONDITION fails the command even when its sense area came back empty.
+TEST(PassThrough, OnlyAGoodStatusWithoutSenseKeyIsASuccess) {
+    struct Case {
+        const char* name;
+        bool called;
+        std::uint8_t scsiStatus;
+        std::optional<SenseTriple> sense;  // what the system writes into the sense area
+        bool success;
+        SenseTriple triple;
+    };
+    const Case cases[] = {
+        {"good", true, 0x00, std::nullopt, true, {}},
+        {"condition met", true, 0x04, std::nullopt, true, {}},
+        {"check condition, empty sense area", true, 0x02, std::nullopt, false, {}},
+        {"check condition with sense",
+         true,
+         0x02,
+         SenseTriple{0x02, 0x3A, 0x01},
+         false,
+         {0x02, 0x3A, 0x01}},
+        {"busy", true, 0x08, std::nullopt, false, {}},
+        {"reservation conflict", true, 0x18, std::nullopt, false, {}},
+        {"task set full", true, 0x28, std::nullopt, false, {}},
+        {"good, yet a sense key",
+         true,
+         0x00,
+         SenseTriple{0x05, 0x24, 0x00},
+         false,
+         {0x05, 0x24, 0x00}},
+        {"good, sense key 0", true, 0x00, SenseTriple{0x00, 0x00, 0x00}, true, {}},
+        {"call failed", false, 0x00, std::nullopt, false, {}},
+        {"call failed with sense", false, 0x02, SenseTriple{0x02, 0x3A, 0x00}, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PassThroughMachine m;
+        AtapiDevice& device = m.Selected();
+        m.api.passThrough = [&c](std::uint8_t* block, std::uint32_t) {
+            const win::PassThroughLayout& l = win::kNativePassThroughLayout;
+            block[l.kScsiStatus] = c.scsiStatus;
+            if (c.sense) {
+                const SenseBuffer sense = MakeFixedSense(*c.sense);
+                std::copy_n(sense.begin(), 18, block + l.senseArea);
+            }
+            win::PutLE({block, l.blockSize}, 12, 34, 4);
+            return c.called;
+        };
+        EXPECT_EQ(device.ReadDiscInformation(256, 0), c.success);
+        EXPECT_EQ(device.LastCommand().senseTriple, c.triple);
+        EXPECT_EQ(device.LastCommand().transferred, c.success ? 34u : 0u);
+    }
 }
 
 TEST(PassThrough, ARefusalBySystemIsKeptInItsOwnWordsForTheUser) {

@@ -24,7 +24,9 @@ namespace {
 using namespace korvalend;
 using namespace korvalend::win;
 
-constexpr std::uint8_t kSsError = 0x04;
+constexpr std::uint8_t kSsError = korvalend::kAspiStatusError;
+constexpr std::uint8_t kTargetCheckCondition = 0x02;
+constexpr std::uint8_t kHaSelectionTimeout = 0x11;
 constexpr std::uint8_t kSsInvalidHa = 0x81;
 constexpr std::uint8_t kSsNoDevice = 0x82;
 
@@ -90,7 +92,15 @@ Machine& TheMachine() {
     if (buffer && direction != kDirectionNone) data = std::span<std::uint8_t>(buffer, length);
     const TransportResult result = drive->Execute(command, direction, data, 108000);
     for (std::size_t i = 0; i < 16; ++i) block[layout.SenseArea() + i] = result.sense[i];
-    return result.completed ? korvalend::kAspiStatusComplete : kSsError;
+    if (result.completed) return korvalend::kAspiStatusComplete;
+    // As a manager reports it: a drive error as CHECK CONDITION with its sense, a failure
+    // without sense as the host adapter's.
+    if (result.sense[2] & 0x0F) {
+        block[layout.TargStat()] = kTargetCheckCondition;
+    } else {
+        block[layout.HaStat()] = kHaSelectionTimeout;
+    }
+    return kSsError;
 }
 
 }  // namespace

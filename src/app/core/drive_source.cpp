@@ -4,8 +4,10 @@
 
 #include "app/core/demo_captures.h"
 #include "device/sim/capture.h"
+#include "device/sim/simulated_aspi_manager.h"
 #include "device/sim/simulated_platform.h"
 #include "device/system_platform.h"
+#include "sysinfo/os_info.h"
 
 namespace korvalend {
 
@@ -51,6 +53,10 @@ DriveSourceResult OpenDriveSource(const std::optional<std::string>& demo,
                             "; this drive is replayed as " + root);
         }
         fileOfRoot[root] = file;
+    }
+    if (!OSInfo().IsNT()) {
+        source->simulatedAspi = std::make_unique<SimulatedAspiManager>(*platform);
+        platform->SetAspi(source->simulatedAspi.get());
     }
     source->platform = std::move(platform);
     source->simulated = true;

@@ -16,6 +16,9 @@ namespace korvalend {
 struct DriveSource {
     std::unique_ptr<VirtualClock> virtualClock;  // only for simulated drives
     Clock* clock = nullptr;
+    // Where the system reaches drives only through a manager library (Windows 95, 98 and Me),
+    // the simulated drives are offered through a simulated one; the platform refers to it.
+    std::unique_ptr<AspiManager> simulatedAspi;
     std::unique_ptr<DevicePlatform> platform;
     bool simulated = false;
 };
@@ -28,13 +31,16 @@ struct DriveSourceResult {
     std::vector<std::string> notes;
 };
 
-// With a demo name or capture files, simulated drives (the demo's first, then one per file, in
-// order); with neither, the machine's own drives. An unknown demo name is an error.
 // Why a front end's --demo/--replay options cannot be used together or at all; nothing when
 // they can.
 std::optional<std::string> DriveSourceOptionError(const std::optional<std::string>& demo,
                                                   const std::vector<std::string>& replayFiles);
 
+// With a demo name or capture files, simulated drives (the demo's first, then one per file, in
+// order); with neither, the machine's own drives. An unknown demo name is an error. The
+// simulated drives are reached as the running system reaches drives: through their device paths
+// on a system of the NT family (and on POSIX systems), else through a manager library at the
+// addresses their captures give.
 // showMessage receives the messages of a manager library that fails to load (see
 // CreateSystemPlatform); by default they appear the platform's own way.
 DriveSourceResult OpenDriveSource(const std::optional<std::string>& demo,

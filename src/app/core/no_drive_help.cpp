@@ -1,6 +1,7 @@
 #include "app/core/no_drive_help.h"
 
 #include "app/core/drive_filter.h"
+#include "device/aspi_manager.h"
 
 namespace korvalend {
 namespace {
@@ -15,6 +16,10 @@ constexpr const char* kJoinGroup =
 constexpr const char* kNoDriveAtAll = "The system shows no CD or DVD drive.";
 constexpr const char* kJoinGroup = "Ask for access to the drive, or run as an administrator.";
 #endif
+constexpr const char* kNoAspiManager =
+    "Windows 95, 98 and Me reach CD and DVD drives only through an ASPI manager "
+    "(WNASPI32.DLL), and no working one is installed.";
+constexpr const char* kAspiFoundNone = "The ASPI manager (WNASPI32.DLL) shows no CD or DVD drive.";
 constexpr const char* kWithoutHardware =
     "Without a drive, --demo shows a built-in simulated drive and --replay FILE replays a "
     "capture.";
@@ -22,9 +27,16 @@ constexpr const char* kWithoutHardware =
 }  // namespace
 
 std::vector<std::string> ExplainNoDrive(DevicePlatform& platform,
-                                        const std::optional<std::string>& wanted,
-                                        bool resolvePaths) {
+                                        const std::optional<std::string>& wanted, bool resolvePaths,
+                                        const OSInfo& system) {
     std::vector<std::string> lines;
+    if (!system.IsNT()) {
+        // No device paths here: the manager's scan was the only way to a drive.
+        AspiManager* aspi = platform.Aspi();
+        lines.emplace_back(aspi && aspi->Probe() ? kAspiFoundNone : kNoAspiManager);
+        lines.emplace_back(kWithoutHardware);
+        return lines;
+    }
     const std::vector<std::string> roots = platform.EnumerateOpticalDrives();
     std::vector<std::string> looked;
     if (wanted) {

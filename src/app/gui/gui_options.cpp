@@ -41,20 +41,27 @@ GuiOptionsResult ParseGuiOptions(const std::vector<std::string>& args) {
     return {o, {}};
 }
 
-std::string GuiUsageText() {
-    return "Usage: korvalend [--replay FILE... | --demo [NAME]] [Qt options]\n"
-           "The desktop media check: lists the CD and DVD writers and reports on the disc in\n"
-           "the selected one.\n\n"
-           "  --replay FILE...   use simulated drives that replay capture files\n"
-           "  --demo [NAME]      use a built-in drive: cd-r (default), dvd+r, empty, cd-rw, "
-           "dvd-r\n"
-           "  --help, --version  print this text or the version, and end\n"
-           "Qt's own options, such as -platform xcb, are understood as well.\n";
+std::string GuiUsageText(DesktopProgram program) {
+    const bool qt = program == DesktopProgram::Qt;
+    std::string text = qt ? "Usage: korvalend [--replay FILE... | --demo [NAME]] [Qt options]\n"
+                          : "Usage: Korvalend.exe [--replay FILE... | --demo [NAME]]\n";
+    text +=
+        "The desktop media check: lists the CD and DVD writers and reports on the disc in\n"
+        "the selected one.\n\n"
+        "  --replay FILE...   use simulated drives that replay capture files\n"
+        "  --demo [NAME]      use a built-in drive: cd-r (default), dvd+r, empty, cd-rw, dvd-r\n";
+    text += qt ? "  --help, --version  print this text or the version, and end\n"
+                 "Qt's own options, such as -platform xcb, are understood as well.\n"
+               : "  --help, --version  show this text or the version, and end\n"
+                 "Without options it uses the drives of this PC (drive letters, or the ASPI\n"
+                 "manager where Windows reaches drives through it).\n";
+    return text;
 }
 
-std::optional<std::string> EarlyAnswer(const std::vector<std::string>& args) {
+std::optional<std::string> EarlyAnswer(const std::vector<std::string>& args,
+                                       DesktopProgram program) {
     for (const std::string& a : args) {
-        if (a == "--help" || a == "-h") return GuiUsageText();
+        if (a == "--help" || a == "-h") return GuiUsageText(program);
         if (a == "--version") {
             return VersionText(RunningConfigurationBlock()) + "\n";
         }

@@ -26,10 +26,14 @@ struct GuiOptionsResult {
 // the arguments.
 GuiOptionsResult ParseGuiOptions(const std::vector<std::string>& args);
 
-std::string GuiUsageText();
+// The two desktop programs that take this command line; each describes itself in its own words.
+enum class DesktopProgram { Qt, Windows };
 
-// The answer to --help (or -h) and --version when the arguments hold one: printed before Qt
-// starts, so that neither needs a display. Nothing otherwise.
-std::optional<std::string> EarlyAnswer(const std::vector<std::string>& args);
+std::string GuiUsageText(DesktopProgram program);
+
+// The answer to --help (or -h) and --version when the arguments hold one: given before the
+// window system is needed, so that neither needs a display. Nothing otherwise.
+std::optional<std::string> EarlyAnswer(const std::vector<std::string>& args,
+                                       DesktopProgram program);
 
 }  // namespace korvalend::gui

@@ -21,7 +21,8 @@ int Run(int argc, char** argv) {
     using namespace korvalend;
     using namespace korvalend::gui;
     // --help and --version before Qt looks for a display.
-    if (const auto answer = EarlyAnswer(std::vector<std::string>(argv + 1, argv + argc))) {
+    if (const auto answer =
+            EarlyAnswer(std::vector<std::string>(argv + 1, argv + argc), DesktopProgram::Qt)) {
         std::fputs(answer->c_str(), stdout);
         return 0;
     }
@@ -36,7 +37,8 @@ int Run(int argc, char** argv) {
     for (qsizetype i = 1; i < arguments.size(); ++i) args.push_back(arguments[i].toStdString());
     const GuiOptionsResult parsed = ParseGuiOptions(args);
     if (!parsed.options) {
-        std::fprintf(stderr, "korvalend: %s\n%s", parsed.error.c_str(), GuiUsageText().c_str());
+        std::fprintf(stderr, "korvalend: %s\n%s", parsed.error.c_str(),
+                     GuiUsageText(DesktopProgram::Qt).c_str());
         return 2;
     }
     const GuiOptions& options = *parsed.options;

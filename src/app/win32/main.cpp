@@ -28,6 +28,38 @@ bool WriteToStandardError(const std::string& text) {
     return true;
 }
 
+// The answer to --help or --version: on standard output where the program has one, else in the
+// console it was started from, else in a box (started from the desktop).
+void ShowAnswer(const std::string& text) {
+    HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (output && output != INVALID_HANDLE_VALUE) {
+        std::fputs(text.c_str(), stdout);
+        std::fflush(stdout);
+        return;
+    }
+    // AttachConsole exists from Windows XP on; looked up so that the program still loads where
+    // it does not.
+    using AttachConsoleFunction = BOOL(WINAPI*)(DWORD);
+    const auto attach = reinterpret_cast<AttachConsoleFunction>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "AttachConsole")));
+    constexpr DWORD kParentProcess = static_cast<DWORD>(-1);
+    if (attach && attach(kParentProcess)) {
+        HANDLE console = CreateFileA("CONOUT$", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
+                                     OPEN_EXISTING, 0, nullptr);
+        if (console != INVALID_HANDLE_VALUE) {
+            std::string lines = "\r\n";  // below the prompt the console already shows
+            for (const char c : text) lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
+            DWORD written = 0;
+            WriteFile(console, lines.data(), static_cast<DWORD>(lines.size()), &written, nullptr);
+            CloseHandle(console);
+            FreeConsole();
+            return;
+        }
+        FreeConsole();
+    }
+    MessageBoxA(nullptr, text.c_str(), "Korvalend", MB_OK | MB_ICONINFORMATION);
+}
+
 // A bad command line is reported also without a console: in a box.
 void ReportError(const std::string& text) {
     if (!WriteToStandardError(text)) {
@@ -52,9 +84,13 @@ int Run(int argc, char** argv) {
     using namespace korvalend;
     using namespace korvalend::win32;
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (const auto answer = gui::EarlyAnswer(args, gui::DesktopProgram::Windows)) {
+        ShowAnswer(*answer);
+        return 0;
+    }
     const gui::GuiOptionsResult parsed = gui::ParseGuiOptions(args);
     if (!parsed.options) {
-        ReportError(parsed.error + "\n" + gui::GuiUsageText());
+        ReportError(parsed.error + "\n" + gui::GuiUsageText(gui::DesktopProgram::Windows));
         return 2;
     }
     const gui::GuiOptions& options = *parsed.options;

@@ -6,15 +6,11 @@
 #include <cstdio>
 #include <system_error>
 
-#include "device/sense_data.h"
+#include "device/command_outcome.h"
 
 namespace korvalend {
 namespace {
 
-// Bits 0 and 7 of the status byte are reserved or vendor-specific; the status code proper
-// sits in bits 1 to 5.
-constexpr std::uint8_t kStatusCodeMask = 0x7E;
-constexpr std::uint8_t kStatusGood = 0x00;
 // The low three bits of the driver status carry DRIVER_BUSY ... DRIVER_HARD; DRIVER_SENSE
 // (0x08) only says that sense data was fetched, and the high nibble holds mere suggestions.
 constexpr std::uint16_t kDriverErrorMask = 0x07;
@@ -66,30 +62,25 @@ std::string DriverStatusName(std::uint16_t driverStatus) {
 }
 
 TransportResult InterpretSgOutcome(const SgOutcome& outcome) {
-    TransportResult result;
-    if (outcome.errorNumber != 0) {
-        // The request never reached the drive.
+    CommandOutcome judged;
+    judged.carried = outcome.errorNumber == 0;
+    judged.scsiStatus = outcome.status;
+    const bool hostError = outcome.hostStatus != 0;
+    const bool driverError = (outcome.driverStatus & kDriverErrorMask) != 0;
+    judged.adapterError = hostError || driverError;
+    judged.sense = outcome.sense;
+    judged.transferred = TransferredBytes(outcome.requested, outcome.resid);
+    if (!judged.carried) {
         if (outcome.errorNumber != EPERM) {
-            result.systemError =
+            judged.systemWords =
                 "SG_IO failed: " + std::system_category().message(outcome.errorNumber);
         }
-        return result;
+    } else if (hostError) {
+        judged.systemWords = "the host adapter reported " + HostStatusName(outcome.hostStatus);
+    } else if (driverError) {
+        judged.systemWords = "the driver reported " + DriverStatusName(outcome.driverStatus);
     }
-
-    result.sense = NormalizeSense(outcome.sense);
-    const bool statusGood = (outcome.status & kStatusCodeMask) == kStatusGood;
-    const bool hostGood = outcome.hostStatus == 0;
-    const bool driverGood = (outcome.driverStatus & kDriverErrorMask) == 0;
-    const bool senseClean = TripleOf(result.sense).senseKey == 0;
-    result.completed = statusGood && hostGood && driverGood && senseClean;
-    if (result.completed) result.transferred = TransferredBytes(outcome.requested, outcome.resid);
-    // With sense data the drive answered, whatever the layers in between add.
-    if (senseClean && !hostGood) {
-        result.systemError = "the host adapter reported " + HostStatusName(outcome.hostStatus);
-    } else if (senseClean && !driverGood) {
-        result.systemError = "the driver reported " + DriverStatusName(outcome.driverStatus);
-    }
-    return result;
+    return JudgeCommandOutcome(judged);
 }
 
 }  // namespace korvalend

@@ -20,10 +20,9 @@ struct SgOutcome {
     std::uint32_t requested = 0;          // length of the data phase that was asked for
 };
 
-// The command completed only when the ioctl succeeded, the SCSI status is GOOD, neither the
-// host adapter nor the driver reports an error, and any sense data has sense key 0. Sense is
-// handed on in fixed format whatever the outcome; transferred is requested − resid held to
-// 0..requested for a completed command and 0 otherwise.
+// The SG_IO view of a command judged as every transport judges it (JudgeCommandOutcome): the
+// ioctl must succeed, and a host status other than DID_OK or a driver error is an adapter error.
+// transferred is requested − resid held to 0..requested.
 // A failed ioctl, and a host adapter or driver error without sense data, are the system's failure
 // to carry the command, and say so in systemError (the errno text, the DID_ or DRIVER_ name); a
 // refusal by the block layer's command filter (EPERM) is not: it refuses that one command, which

@@ -3,14 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "device/command_outcome.h"
+
 namespace korvalend::win {
-namespace {
-
-constexpr std::uint8_t kStatusGood = 0x00;
-constexpr std::uint8_t kStatusCheckCondition = 0x02;
-constexpr std::uint8_t kStatusConditionMet = 0x04;
-
-}  // namespace
 
 PassThroughConnection::PassThroughConnection(Win32Api& api, Handle device, std::string root,
                                              std::uint8_t portNumber, std::uint8_t targetId,
@@ -44,24 +39,23 @@ TransportResult PassThroughConnection::Execute(
     const bool called = api_->IoControl(device_, kIoctlScsiPassThroughDirect, block_.bytes.data(),
                                         blockSize, block_.bytes.data(), blockSize, &returned);
     const PassThroughAnswer answer = ReadPassThroughBlock(block_.bytes, *layout_);
-    TransportResult result;
+    CommandOutcome outcome;
     if (!called) {
         const std::uint32_t code = api_->LastError();
         const std::string drive = "the drive " + root_.substr(0, 2);
         const std::string reason = " (" + api_->ErrorText(code) + ")";
-        result.systemError = code == kErrorAccessDenied
-                                 ? "Windows refused SCSI pass-through to " + drive + reason +
-                                       ": it needs an administrator on this system"
-                                 : "SCSI pass-through to " + drive + " failed" + reason;
+        outcome.systemWords = code == kErrorAccessDenied
+                                  ? "Windows refused SCSI pass-through to " + drive + reason +
+                                        ": it needs an administrator on this system"
+                                  : "SCSI pass-through to " + drive + " failed" + reason;
     }
 
-    result.sense = answer.sense;
-    result.transferred = answer.dataTransferLength;
-    const bool statusCarriesNoFailure = answer.scsiStatus == kStatusGood ||
-                                        answer.scsiStatus == kStatusCheckCondition ||
-                                        answer.scsiStatus == kStatusConditionMet;
-    result.completed = called && statusCarriesNoFailure;
-    return result;
+    // The system reports no adapter status of its own here: an adapter failure fails the call.
+    outcome.carried = called;
+    outcome.scsiStatus = answer.scsiStatus;
+    outcome.sense = answer.sense;
+    outcome.transferred = answer.dataTransferLength;
+    return JudgeCommandOutcome(outcome);
 }
 
 }  // namespace korvalend::win

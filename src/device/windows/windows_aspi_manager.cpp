@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 
+#include "device/command_outcome.h"
+
 namespace korvalend::win {
 namespace {
 
@@ -13,6 +15,10 @@ constexpr std::uint8_t kSsIllegalMode = 0xE2;
 constexpr std::uint8_t kSsNoAspi = 0xE3;
 // Polling, when no event can be had, looks at the status this often.
 constexpr std::uint32_t kPollMilliseconds = 10;
+// Host adapter statuses of a finished request that are no error: none, and a data phase
+// shorter or longer than the buffer (a drive answering fewer bytes than asked for).
+constexpr std::uint8_t kHaStatusOk = 0x00;
+constexpr std::uint8_t kHaStatusDataOverUnderrun = 0x12;
 
 std::uint8_t SupportStatus(std::uint32_t supportInfo) {
     return static_cast<std::uint8_t>((supportInfo >> 8) & 0xFF);
@@ -153,8 +159,7 @@ std::unique_ptr<DriveConnection> WindowsAspiManager::Connect(const DriveAddress&
 TransportResult WindowsAspiManager::Execute(
     const DriveAddress& address, std::span<const std::uint8_t, kCommandBlockSize> command,
     std::uint8_t direction, std::span<std::uint8_t> data, std::uint32_t timeoutMilliseconds) {
-    TransportResult result;
-    if (!module_) return result;
+    if (!module_) return {};
     const ExecScsiLayout& layout = kNativeExecScsiLayout;
     std::span<std::uint8_t> block(execBlock_.bytes.data(), layout.Size());
 
@@ -183,12 +188,20 @@ TransportResult WindowsAspiManager::Execute(
         }
     }
 
+    // A request the manager finished, with or without error, brings its sense data back; only
+    // one it finished without error, whose host adapter and target statuses agree, completed.
     const std::uint8_t status = ReadStatus(block[kSrbStatus]);
-    std::copy_n(block.begin() + static_cast<std::ptrdiff_t>(layout.SenseArea()), 16,
-                result.sense.begin());
-    result.completed = status == kAspiStatusComplete;
-    result.transferred = result.completed ? static_cast<std::uint32_t>(data.size()) : 0;
-    return result;
+    const std::uint8_t adapterStatus = block[layout.HaStat()];
+    CommandOutcome outcome;
+    outcome.carried = status == kAspiStatusComplete || status == kAspiStatusError;
+    outcome.scsiStatus = block[layout.TargStat()];
+    outcome.adapterError =
+        status != kAspiStatusComplete ||
+        (adapterStatus != kHaStatusOk && adapterStatus != kHaStatusDataOverUnderrun);
+    outcome.sense = std::span<const std::uint8_t>(block).subspan(layout.SenseArea(), 16);
+    // The manager tells no count: the length asked for is what a finished command moved.
+    outcome.transferred = static_cast<std::uint32_t>(data.size());
+    return JudgeCommandOutcome(outcome);
 }
 
 }  // namespace korvalend::win
