@@ -843,7 +843,7 @@ def main():
     parser.add_argument("--dvd")
     parser.add_argument("--expected")
     parser.add_argument("--sanitize", action="store_true")
-    parser.add_argument("--runs", type=int, default=48)
+    parser.add_argument("--runs", type=int, default=64)
     parser.add_argument("--seed", type=int, default=None)
     parser.add_argument("--only", action="append", choices=list(KINDS))
     parser.add_argument("--timeout", type=int, default=300)

@@ -14,7 +14,7 @@
 #     --sanitize-cli PATH  korvalend-cli built with -DKORVALEND_SANITIZE=ON (dynamically linked;
 #                          its libraries go into the guest); default build-sanitize/bin/korvalend-cli
 #                          when it exists; "none" runs without it
-#     --runs N             fault runs (default 48, a few minutes)
+#     --runs N             fault runs (default 64, a few minutes)
 #     --seed S             random seed (default: from the clock; printed, to replay a run)
 #     --only KIND          only this fault kind (repeatable; --list-kinds names them)
 #     --list-kinds         print the fault kinds and exit
