@@ -14,7 +14,7 @@
 #   START ID                   right before the program starts
 #   LINE ID TEXT               each line of its standard error as it comes (its trace and, for
 #                              capture, its report), for the host to time its fault
-#   RC ID CODE SECONDS         its exit code and how long it ran
+#   RC ID CODE SECONDS OUT ERR its exit code, how long it ran and the sizes of its outputs
 #   B64 ID NAME / base64 lines / E64 ID NAME   its standard output (out) and error (err), exact
 #   DONE ID
 # NODES answers "NODES sr0=H:C:T:L:KIND ...", KIND being ata, virtio or usb.
@@ -63,7 +63,9 @@ run_one() {  # run_one ID LIMIT PROGRAM ARG...
     { timeout -s KILL "$limit" "$@" 2>&1 >/tmp/out; echo $? >/tmp/rc; } |
         tee /tmp/err | while IFS= read -r line; do printf 'LINE %s %s\n' "$id" "$line" >&3; done
     end=$(uptime_now)
-    say "RC $id $(cat /tmp/rc) $(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", b - a }')"
+    # The sizes of the outputs let the host tell a lost transfer from a silent program.
+    say "RC $id $(cat /tmp/rc) $(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", b - a }')" \
+        "$(wc -c </tmp/out) $(wc -c </tmp/err)"
     send_file "$id" out /tmp/out
     send_file "$id" err /tmp/err
     say "DONE $id"

@@ -235,15 +235,20 @@ class Guest:
                 if on_line:
                     on_line(when, rest)
             elif word == "RC":
-                code, seconds = rest.split()
+                code, seconds, out_size, err_size = rest.split()
                 result["rc"] = int(code)
                 result["seconds"] = float(seconds)
+                result["sizes"] = (int(out_size), int(err_size))
             elif word == "B64":
                 current = (rest, [])
             elif word == "DONE":
                 result["end"] = when
                 result["out"] = blocks.get("out", b"")
                 result["err"] = blocks.get("err", b"")
+                if (len(result["out"]), len(result["err"])) != result.get("sizes"):
+                    raise Failure(f"run {run_id}: the guest sent outputs of "
+                                  f"{len(result['out'])} and {len(result['err'])} bytes, not "
+                                  f"{result.get('sizes')}")
                 return result
 
     def dmesg(self):
@@ -695,7 +700,9 @@ class FaultTest:
             self.pending.pop().join()
         # Every fault starts from a disc in a closed tray (the drive test's disc of the drive).
         if not m.plugged[kind]:
+            self.wait_for_node(kind, present=False)
             m.replug(kind)
+            self.wait_for_node(kind)
         if m.media[kind] is None or m.tray_open[kind]:
             m.change(kind, self.random.choice(["cd", "dvd"]))
         before = m.media[kind]
@@ -746,7 +753,8 @@ class FaultTest:
         at = f"{delay:+.2f}s" + (f" after {trigger}" if trigger else "")
         self.record(name, result, outcome, problems, f"{detail} {at}")
         if gone and not m.plugged[kind]:
-            # Plugged in again, the drive works as before.
+            # Gone for the guest too, then plugged in again: the drive works as before.
+            self.wait_for_node(kind, present=False)
             m.replug(kind)
             self.wait_for_node(kind)
             check = self.run_program("capture", kind, program=program)
@@ -758,12 +766,14 @@ class FaultTest:
             self.record("replug", check, outcome, problems, f"{kind} plugged in again")
 
 
-    def wait_for_node(self, kind):
+    def wait_for_node(self, kind, present=True):
+        """Waits until the guest's kernel has (or no longer has) the drive of this kind."""
         deadline = time.monotonic() + 60
-        while kind not in self.guest.nodes():
+        while (kind in self.guest.nodes()) != present:
             if time.monotonic() > deadline:
-                raise Failure(f"the guest did not find the {kind} drive plugged in again")
-            time.sleep(0.5)
+                raise Failure(f"the guest's kernel did not {'find' if present else 'drop'} "
+                              f"the {kind} drive")
+            time.sleep(0.2)
 
     def summary(self):
         print()
