@@ -1,4 +1,5 @@
 # shellcheck shell=bash
+# shellcheck disable=SC2154 # here, repo and work come from the script that sources this file
 # What the drive test (run-drive-tests.sh) and the fault test (run-fault-tests.sh) share: the
 # packages, the guest kernel and its modules, the media images, the guest's initramfs and the
 # way a guest is booted. Sourced; expects `here` (this folder), `repo` and `work` to be set and
