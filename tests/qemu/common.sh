@@ -2,8 +2,8 @@
 # shellcheck disable=SC2154 # here, repo and work come from the script that sources this file
 # What the drive test (run-drive-tests.sh) and the fault test (run-fault-tests.sh) share: the
 # packages, the guest kernel and its modules, the media images, the guest's initramfs and the
-# way a guest is booted. Sourced; expects `here` (this folder), `repo` and `work` to be set and
-# defines `log` when the caller has none.
+# way a guest is booted. Sourced; expects `here` (this folder), `repo` and `work` to be set and a
+# function `log` that prints a progress line.
 
 # shellcheck disable=SC2034 # used by the scripts that source this file
 qemu_cache="${KORVALEND_QEMU_CACHE:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/korvalend-qemu}"
