@@ -20,12 +20,12 @@
 
 #include "app/core/demo_captures.h"
 #include "app/core/media_report.h"
-#include "app/core/settings_store.h"
 #include "builder/configuration_block.h"
 #include "device/atapi_device.h"
 #include "device/sim/simulated_platform.h"
 #include "mediadb/media_database_search.h"
 #include "mediadb/user_media_file.h"
+#include "sysinfo/settings_store.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "mmc/type_names.h"
+#include "device/media_types.h"
 #include "support/sim_machine.h"
 
 namespace korvalend {
@@ -45,7 +45,7 @@ TEST(DriveType, FromCapabilitiesAndProfiles) {
         profile.profiles = c.profiles;
         SimMachine machine;
         AtapiDevice& device = SelectedDrive(machine, {}, profile);
-        EXPECT_EQ(device.GetDriveType(), c.expected);
+        EXPECT_EQ(Code(device.GetDriveType()), c.expected);
         EXPECT_EQ(machine.Drive().CountSent(0x46), c.asksProfiles ? 1u : 0u);
     }
 }
@@ -55,7 +55,7 @@ TEST(DriveType, UnreadablePagesFallBack) {
         SimMachine machine;
         AtapiDevice& device = SelectedDrive(
             machine, {sim::Refusal(kModeSense2A42, kDirectionIn, 42, {0x05, 0x24, 0x00})});
-        EXPECT_EQ(device.GetDriveType(), 0);
+        EXPECT_EQ(Code(device.GetDriveType()), 0);
         EXPECT_STREQ(device.GetDriveTypeName(), "UNKNOWN  ");
         EXPECT_EQ(machine.Drive().CountSent(0x46), 0u);
         EXPECT_FALSE(device.CanWriteCdR());
@@ -64,7 +64,7 @@ TEST(DriveType, UnreadablePagesFallBack) {
         SimMachine machine;
         AtapiDevice& device = SelectedDrive(
             machine, {sim::Refusal(kGetConfiguration248, kDirectionIn, 248, {0x05, 0x20, 0x00})});
-        EXPECT_EQ(device.GetDriveType(), 4);
+        EXPECT_EQ(Code(device.GetDriveType()), 4);
     }
 }
 
@@ -74,27 +74,54 @@ TEST(DriveType, ANonsenseProfileLengthStaysInsideTheBuffer) {
     SimMachine machine;
     AtapiDevice& device =
         SelectedDrive(machine, {sim::Answer(kGetConfiguration248, kDirectionIn, 248, list)});
-    EXPECT_EQ(device.GetDriveType(), 4);  // 59 DVD+R entries: an unlisted sum
+    EXPECT_EQ(Code(device.GetDriveType()), 4);  // 59 DVD+R entries: an unlisted sum
 }
 
 TEST(TypeNames, FixedWidths) {
     for (std::uint8_t code = 0; code < kDriveTypeCount; ++code) {
-        EXPECT_EQ(std::string(DriveTypeName(code)).size(), 9u);
+        EXPECT_EQ(std::string(DriveTypeName(DriveType{code})).size(), 9u);
     }
     for (std::uint8_t code = 0; code < kDiscTypeCount; ++code) {
-        EXPECT_EQ(std::string(DiscTypeName(code)).size(), 21u);
+        EXPECT_EQ(std::string(DiscTypeName(DiscType{code})).size(), 21u);
     }
-    EXPECT_STREQ(DriveTypeName(11), "DVD DUAL ");
-    EXPECT_STREQ(DiscTypeName(6), "CDR (A+)             ");
-    EXPECT_STREQ(DiscTypeName(20), "DVD+R                ");
-    EXPECT_STREQ(DiscTypeName(99), DiscTypeName(0));
+    EXPECT_STREQ(DriveTypeName(DriveType::DvdDual), "DVD DUAL ");
+    EXPECT_STREQ(DiscTypeName(DiscType::CdRAPlus), "CDR (A+)             ");
+    EXPECT_STREQ(DiscTypeName(DiscType::DvdPlusR), "DVD+R                ");
+    EXPECT_STREQ(DiscTypeName(DiscType{99}), DiscTypeName(DiscType::NoMedia));
+}
+
+TEST(TypeNames, FamiliesFollowTheCodes) {
+    // Every code, with the families it belongs to: c CD, d DVD, r rewritable CD, - minus
+    // family, + plus family.
+    const char* const discFamilies[kDiscTypeCount] = {
+        "",   "c",  "c",  "c",  "c",  "c",  "c",  "c",  "c",  "c",  "c",
+        "cr", "cr", "cr", "cr", "d-", "d-", "d-", "d-", "d+", "d+",
+    };
+    for (std::uint8_t code = 0; code < kDiscTypeCount; ++code) {
+        SCOPED_TRACE(static_cast<int>(code));
+        const DiscType type{code};
+        const std::string families = discFamilies[code];
+        EXPECT_EQ(IsCdDisc(type), families.find('c') != std::string::npos);
+        EXPECT_EQ(IsDvdDisc(type), families.find('d') != std::string::npos);
+        EXPECT_EQ(IsRewritableCd(type), families.find('r') != std::string::npos);
+        EXPECT_EQ(IsDvdMinusDisc(type), families.find('-') != std::string::npos);
+        EXPECT_EQ(IsDvdPlusDisc(type), families.find('+') != std::string::npos);
+    }
+    EXPECT_FALSE(IsCdDisc(DiscType{21}));
+    EXPECT_FALSE(IsDvdDisc(DiscType{21}));
+    // Drives from CD-RW upward write CD-RW; from DVD-R upward they are DVD writers.
+    for (std::uint8_t code = 0; code < kDriveTypeCount; ++code) {
+        SCOPED_TRACE(static_cast<int>(code));
+        EXPECT_EQ(WritesCdRw(DriveType{code}), code >= 3);
+        EXPECT_EQ(IsDvdWriter(DriveType{code}), code >= 5);
+    }
 }
 
 TEST(DiscType, EmptyTraySendsNothingMore) {
     SimMachine machine;
     AtapiDevice& device = SelectedDrive(
         machine, {sim::Refusal(kTestUnitReady, kDirectionNone, 0, {0x02, 0x3A, 0x01})});
-    EXPECT_EQ(device.GetDiscType(), 0);
+    EXPECT_EQ(Code(device.GetDiscType()), 0);
     ASSERT_EQ(machine.Drive().Log().size(), 2u);  // the two TEST UNIT READY of the wait
     EXPECT_STREQ(device.GetDiscTypeName(), "NO MEDIA             ");
 }
@@ -174,7 +201,7 @@ TEST(DiscType, FromPhysicalFormatAtipOrProfile) {
         SCOPED_TRACE(c.name);
         SimMachine machine;
         AtapiDevice& device = SelectedDrive(machine, c.answers);
-        EXPECT_EQ(device.GetDiscType(), c.expected);
+        EXPECT_EQ(Code(device.GetDiscType()), c.expected);
         if (std::string(c.name).find("nothing else") != std::string::npos) {
             EXPECT_EQ(machine.Drive().CountSent(0x43), 0u);
         }
@@ -188,7 +215,7 @@ TEST(DiscType, ReadOnlyCdDriveWithoutAtipIsCdRom) {
     reader.cdrwWrite = false;
     SimMachine machine;
     AtapiDevice& device = SelectedDrive(machine, {Atip(0x02, 0), CurrentProfile(0x0009)}, reader);
-    EXPECT_EQ(device.GetDiscType(), 2);
+    EXPECT_EQ(Code(device.GetDiscType()), 2);
     EXPECT_EQ(machine.Drive().CountSent(0x46), 0u);
 }
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "builder/ansi_text.h"
 #include "builder/builder_core.h"
 #include "support/block_image.h"
 #include "support/scratch_directory.h"
+#include "sysinfo/ansi_text.h"
 
 namespace korvalend {
 namespace {

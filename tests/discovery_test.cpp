@@ -107,7 +107,7 @@ TEST(Discovery, FillsIdentificationTypeAndBus) {
     EXPECT_EQ(std::string(r->displayName.data()), "VARNOLD DVD+RW DRU-510A ");
     EXPECT_STREQ(r->vendor.data(), "VARNOLD ");
     EXPECT_STREQ(r->revision.data(), "1.0a");
-    EXPECT_EQ(r->driveType, 9);
+    EXPECT_EQ(r->driveType, DriveType::DvdPlusRPlusRw);
     EXPECT_STREQ(r->driveTypeName, "DVD+R/+RW");
     EXPECT_TRUE(r->cdrWriter);
     EXPECT_FALSE(r->viaAspi);
@@ -130,7 +130,7 @@ TEST(Discovery, TenInquiryAttemptsServeTheWholePass) {
     const DriveRecord* later = device.GetDriveRecord(1);
     EXPECT_EQ(later->displayName[0], '\0');
     EXPECT_EQ(later->vendor[0], '\0');
-    EXPECT_EQ(later->driveType, 9);  // still classified
+    EXPECT_EQ(later->driveType, DriveType::DvdPlusRPlusRw);  // still classified
 }
 
 TEST(Discovery, AllZeroIdentificationCountsAsAFailedAttempt) {
@@ -156,7 +156,7 @@ TEST(Discovery, OnlyTheFirstSixteenDrivesAreUsed) {
     // The ten identification attempts of the pass are spent on the first ten drives.
     EXPECT_EQ(Product(device.GetDriveRecord(9)), "DRIVE9");
     EXPECT_EQ(Product(device.GetDriveRecord(10)), "");
-    EXPECT_EQ(device.GetDriveRecord(15)->driveType, 9);
+    EXPECT_EQ(device.GetDriveRecord(15)->driveType, DriveType::DvdPlusRPlusRw);
 }
 
 TEST(Discovery, DrivesOnHighHostNumbersStayListedInOrder) {

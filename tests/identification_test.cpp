@@ -242,12 +242,12 @@ TEST(FindDiscMaker, ChoosesTheTableByDiscType) {
                   sim::Answer(kDvdLeadIn48, kDirectionIn, 48, sim::LeadInInformation("MAXELL", 48)),
                   sim::Answer(kDvdPhysical34, kDirectionIn, 34,
                               sim::PhysicalFormat(10, 3, "RICOHJPN", "R02", 34))});
-    EXPECT_STREQ(device.FindDiscMaker(6), "CMC Magnetics Corporation");
-    EXPECT_STREQ(device.FindDiscMaker(17), "Maxell");
-    EXPECT_STREQ(device.FindDiscMaker(20), "Ricoh Company Limited");
+    EXPECT_STREQ(device.FindDiscMaker(DiscType::CdRAPlus), "CMC Magnetics Corporation");
+    EXPECT_STREQ(device.FindDiscMaker(DiscType::DvdMinusR), "Maxell");
+    EXPECT_STREQ(device.FindDiscMaker(DiscType::DvdPlusR), "Ricoh Company Limited");
     machine.Drive().ClearLog();
-    EXPECT_EQ(device.FindDiscMaker(1), nullptr);
-    EXPECT_EQ(device.FindDiscMaker(0), nullptr);
+    EXPECT_EQ(device.FindDiscMaker(DiscType::Unknown), nullptr);
+    EXPECT_EQ(device.FindDiscMaker(DiscType::NoMedia), nullptr);
     EXPECT_EQ(machine.Drive().CountSent(0x43), 0u);
     EXPECT_EQ(machine.Drive().CountSent(0xAD), 0u);
 }
@@ -256,9 +256,9 @@ TEST(FindDiscMaker, UnreadableDiscs) {
     SimMachine machine;
     AtapiDevice& device =
         SelectedDrive(machine, {Refused(kAtipMsf256, 256), Refused(kDiscInformation256, 256)});
-    EXPECT_STREQ(device.FindDiscMaker(3), "Unknown Manufacturer");
-    EXPECT_EQ(device.FindDiscMaker(18), nullptr);
-    EXPECT_EQ(device.FindDiscMaker(19), nullptr);
+    EXPECT_STREQ(device.FindDiscMaker(DiscType::CdR), "Unknown Manufacturer");
+    EXPECT_EQ(device.FindDiscMaker(DiscType::DvdMinusRw), nullptr);
+    EXPECT_EQ(device.FindDiscMaker(DiscType::DvdPlusRw), nullptr);
 }
 
 }  // namespace

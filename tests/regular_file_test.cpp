@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "app/core/settings_store.h"
 #include "builder/builder_core.h"
 #include "builder/parameter_file.h"
 #include "device/sim/capture.h"
 #include "mediadb/user_media_file.h"
 #include "support/bad_inputs.h"
 #include "support/scratch_directory.h"
+#include "sysinfo/settings_store.h"
 
 namespace korvalend {
 namespace {

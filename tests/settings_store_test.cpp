@@ -1,4 +1,4 @@
-#include "app/core/settings_store.h"
+#include "sysinfo/settings_store.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -155,9 +155,9 @@ TEST(SystemFailure, DiscoveryNamesEachDriveTheSystemFailedAndTheOthersKeepTheirN
     const DriveRecord* second = app.Device()->GetDriveRecord(1);
     ASSERT_NE(second, nullptr);
     EXPECT_STREQ(second->vendor.data(), "VARNOLD ");
-    EXPECT_EQ(second->driveType, 9);
+    EXPECT_EQ(second->driveType, DriveType::DvdPlusRPlusRw);
     const DriveRecord* first = app.Device()->GetDriveRecord(0);
-    EXPECT_EQ(first->driveType, 0);
+    EXPECT_EQ(first->driveType, DriveType::Unknown);
     EXPECT_STREQ(first->driveTypeName, "UNKNOWN  ");
     EXPECT_EQ(m.platform.Drive(0).Log().size(), 0u) << "nothing can reach a drive that is gone";
     EXPECT_EQ(m.platform.Drive(1).CountSent(0x12), 1u);

@@ -2,10 +2,10 @@
 
 #include <system_error>
 
-#include "builder/ansi_text.h"
-#include "builder/atomic_file.h"
 #include "builder/configuration_block.h"
 #include "builder/parameter_file.h"
+#include "sysinfo/ansi_text.h"
+#include "sysinfo/atomic_file.h"
 
 #ifdef _WIN32
 #include <windows.h>

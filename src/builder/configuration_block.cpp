@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "builder/ansi_text.h"
+#include "sysinfo/ansi_text.h"
 
 namespace korvalend {
 

@@ -5,10 +5,10 @@
 #include <memory>
 #include <optional>
 
-#include "builder/ansi_text.h"
 #include "builder/configuration_block.h"
 #include "builder/line_file.h"
 #include "builder/media_line.h"
+#include "sysinfo/ansi_text.h"
 
 namespace korvalend {
 

@@ -16,8 +16,10 @@ std::unique_ptr<std::uint8_t[]> AllocateBuffer(std::uint32_t& length) {
 
 }  // namespace
 
-AtapiDevice::AtapiDevice(DevicePlatform& platform, Clock& clock, int applicationTag, OSInfo osInfo)
-    : platform_(&platform),
+AtapiDevice::AtapiDevice(const DriveProbe& probe, DevicePlatform& platform, Clock& clock,
+                         int applicationTag, OSInfo osInfo)
+    : probe_(&probe),
+      platform_(&platform),
       clock_(&clock),
       applicationTag_(applicationTag),
       waitTimer_(clock),

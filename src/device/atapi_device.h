@@ -8,6 +8,7 @@
 
 #include "device/aspi_manager.h"
 #include "device/clock.h"
+#include "device/drive_probe.h"
 #include "device/drive_record.h"
 #include "device/hi_timer.h"
 #include "device/sense_data.h"
@@ -49,8 +50,13 @@ class AtapiDevice {
   public:
     // Runs drive discovery on the platform's drives; may take long.
     // osInfo tells the system's family; tests pass one to choose the other family's roads.
+    // This constructor belongs to the command layer (mmc/mmc_drive_probe.cpp), which supplies
+    // the questions discovery puts to the drives; it is the one the programs use.
     explicit AtapiDevice(DevicePlatform& platform, Clock& clock = SystemClock(),
                          int applicationTag = kApplicationTag, OSInfo osInfo = OSInfo());
+    // The same with the probe given: the device layer's own constructor.
+    AtapiDevice(const DriveProbe& probe, DevicePlatform& platform, Clock& clock, int applicationTag,
+                OSInfo osInfo);
     ~AtapiDevice();
     AtapiDevice(const AtapiDevice&) = delete;
     AtapiDevice& operator=(const AtapiDevice&) = delete;
@@ -117,8 +123,8 @@ class AtapiDevice {
     bool VendorProbe();
 
     // --- Classification ---
-    std::uint8_t GetDriveType();
-    std::uint8_t GetDiscType();
+    DriveType GetDriveType();
+    DiscType GetDiscType();
     const char* GetDriveTypeName();
     const char* GetDiscTypeName();
     bool StoreDriveType(unsigned index);
@@ -136,7 +142,7 @@ class AtapiDevice {
     bool SetMaxStreaming();
 
     // --- Maker tables ---
-    const char* FindDiscMaker(std::uint8_t discType);
+    const char* FindDiscMaker(DiscType discType);
 
     Clock& GetClock() { return *clock_; }
     const OSInfo& GetOSInfo() const { return osInfo_; }
@@ -151,11 +157,10 @@ class AtapiDevice {
     void UnloadAspi();
     void SortDrives();
     bool IdentifyDrive();
-    // What StoreDriveType stores for a drive none of whose commands can be sent.
-    void StoreUnreachableDriveType(unsigned index);
     bool Send(const CommandBlock& block, std::uint8_t direction, std::uint32_t length);
     void NoteSystemFailure(std::int16_t index, const std::string& words, OpenError openError);
 
+    const DriveProbe* probe_;
     DevicePlatform* platform_;
     AspiManager* aspi_ = nullptr;  // the platform's manager, loaded while aspiLoaded_
     bool aspiLoaded_ = false;

@@ -61,7 +61,9 @@ void AtapiDevice::DiscoverDrives() {
             // Gone since it was enumerated: nothing can reach it. It spends none of the INQUIRY
             // attempts the drives after it need, and no wait on an earlier drive's sense; it is
             // classified as a drive whose capabilities page is unreadable.
-            StoreUnreachableDriveType(i);
+            drives_[i].cdrWriter = false;
+            drives_[i].driveType = DriveType::Unknown;
+            drives_[i].driveTypeName = DriveTypeName(DriveType::Unknown);
             continue;
         }
         WaitUnitReady(kDiscoveryWaitSeconds);
@@ -79,9 +81,9 @@ void AtapiDevice::DiscoverDrives() {
                 break;
             }
         }
-        VendorProbe();
-        drives_[i].cdrWriter = CanWriteCdR();
-        StoreDriveType(i);
+        probe_->VendorProbe(*this);
+        drives_[i].cdrWriter = probe_->CanWriteCdR(*this);
+        probe_->StoreDriveType(*this, i);
         CloseDrive();
     }
 }
@@ -167,7 +169,7 @@ bool AtapiDevice::IdentifyDrive() {
     product_.fill('\0');
     revision_.fill('\0');
     vendorSpecific_.fill('\0');
-    if (!Inquiry(0, 0, 0x00, 96, 0)) return false;
+    if (!probe_->Inquiry(*this)) return false;
     const auto answer = DataInBuffer();
     std::copy_n(answer.begin() + 8, 8, vendor_.begin());
     std::copy_n(answer.begin() + 16, 16, product_.begin());
@@ -212,7 +214,7 @@ bool AtapiDevice::SelectDrive(std::int16_t index) {
         // Through the manager a drive has only its address; nothing is opened.
         connection_ = aspi_->Connect(DriveAddress{adapter_, pathId_, target_, lun_});
     }
-    GetDriveType();
+    probe_->GetDriveType(*this);
     return true;
 }
 

@@ -3,13 +3,15 @@
 #include <array>
 #include <cstdint>
 
+#include "device/media_types.h"
+
 namespace korvalend {
 
 inline constexpr std::size_t kMaxDrives = 16;
 
 // One entry of the device object's drive list.
 struct DriveRecord {
-    std::uint8_t driveType = 0;
+    DriveType driveType = DriveType::Unknown;
     const char* driveTypeName = nullptr;  // points into the fixed name table, never owned
     std::uint32_t busType = 0;            // kBusUsb, kBus1394 or kBusOther
     std::array<char, 32> displayName{};   // vendor's 8 then product's 16 characters

@@ -16,7 +16,7 @@ bool AtapiDevice::WaitUnitReady(std::int32_t limitSeconds) {
     std::uint64_t polledMs = 0;
     if (limited) waitTimer_.Start(true);
     for (;;) {
-        TestUnitReady();
+        probe_->TestUnitReady(*this);
         const std::string code = SenseCode();
         const bool waiting = code.compare(0, 4, "0204") == 0 || code.compare(0, 2, "06") == 0;
         if (!waiting) break;
@@ -30,7 +30,7 @@ bool AtapiDevice::WaitUnitReady(std::int32_t limitSeconds) {
         polledMs += kPollIntervalMs;
     }
     // A fresh TEST UNIT READY leaves the sense of the drive's state at the end of the wait.
-    TestUnitReady();
+    probe_->TestUnitReady(*this);
     if (limited) waitTimer_.Stop();
     return !timedOut;
 }

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "builder/ansi_text.h"
+#include "sysinfo/ansi_text.h"
 
 namespace korvalend {
 

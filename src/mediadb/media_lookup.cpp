@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <array>
 
+#include "device/media_types.h"
 #include "mediadb/media_database_search.h"
-#include "mmc/type_names.h"
 
 namespace korvalend {
 namespace {
 
 // The 11 identifier bytes straight from the drive's answer: the vendor answer first, else the
 // disc structure of the disc's family.
-bool ReadDiscIdentifier(AtapiDevice& device, std::uint8_t discType,
+bool ReadDiscIdentifier(AtapiDevice& device, DiscType discType,
                         std::array<std::uint8_t, kDvdCompareLength>& identifier) {
     std::size_t from = 0;
     if (device.VendorReadMediaId()) {
@@ -30,9 +30,9 @@ bool ReadDiscIdentifier(AtapiDevice& device, std::uint8_t discType,
 }  // namespace
 
 const char* LookupMediaMaker(AtapiDevice& device, const UserMediaLists* user,
-                             const ConfigurationBlockView& block, std::uint8_t discType,
+                             const ConfigurationBlockView& block, DiscType discType,
                              std::uint32_t leadIn, std::uint32_t leadOut) {
-    if (discType == 0) return nullptr;
+    if (discType == DiscType::NoMedia) return nullptr;
     if (IsCdDisc(discType)) {
         if (const char* text =
                 FindCdMakerInDatabase(user ? &user->cdList : nullptr, block, leadIn, leadOut)) {

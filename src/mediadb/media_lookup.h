@@ -12,7 +12,7 @@ namespace korvalend {
 // the executable, then the built-in maker tables. Null when none names the disc. The text
 // belongs to the list, block or table it was found in.
 const char* LookupMediaMaker(AtapiDevice& device, const UserMediaLists* user,
-                             const ConfigurationBlockView& block, std::uint8_t discType,
+                             const ConfigurationBlockView& block, DiscType discType,
                              std::uint32_t leadIn, std::uint32_t leadOut);
 
 }  // namespace korvalend

@@ -3,9 +3,9 @@
 #include <string_view>
 #include <utility>
 
-#include "builder/ansi_text.h"
 #include "builder/line_file.h"
 #include "builder/media_line.h"
+#include "sysinfo/ansi_text.h"
 #include "sysinfo/os_info.h"
 
 namespace korvalend {

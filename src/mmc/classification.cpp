@@ -1,88 +1,98 @@
 #include "device/atapi_device.h"
+#include "device/media_types.h"
 #include "mmc/atip_answer.h"
-#include "mmc/type_names.h"
 
 namespace korvalend {
 namespace {
 
 constexpr std::int32_t kClassifyWaitSeconds = 120;
 
-std::uint8_t DriveTypeOfProfileSum(unsigned sum) {
+DriveType DriveTypeOfProfileSum(unsigned sum) {
     switch (sum) {
         case 1:
-            return 5;
+            return DriveType::DvdMinusR;
         case 2:
-            return 8;
+            return DriveType::DvdMinusRw;
         case 3:
-            return 10;
+            return DriveType::DvdMinusRMinusRw;
         case 4:
-            return 6;
+            return DriveType::DvdPlusR;
         case 12:
-            return 9;
+            return DriveType::DvdPlusRPlusRw;
         case 15:
-            return 11;
+            return DriveType::DvdDual;
         default:
-            return 4;
+            return DriveType::Combo;
     }
 }
 
-std::uint8_t DiscTypeOfProfile(std::uint16_t profile) {
+DiscType DiscTypeOfProfile(std::uint16_t profile) {
     switch (profile) {
         case 0x0008:
-            return 2;
+            return DiscType::CdRom;
         case 0x0009:
-            return 5;
+            return DiscType::CdRAMinus;
         case 0x000A:
-            return 11;
+            return DiscType::NormalCdRw;
         case 0x0010:
-            return 15;
+            return DiscType::DvdRom;
         case 0x0012:
-            return 16;
+            return DiscType::DvdRam;
         case 0x0013:
         case 0x0014:
-            return 18;
+            return DiscType::DvdMinusRw;
         case 0x001A:
-            return 19;
+            return DiscType::DvdPlusRw;
         case 0x001B:
-            return 20;
+            return DiscType::DvdPlusR;
         default:
-            return 1;
+            return DiscType::Unknown;
     }
 }
 
-std::uint8_t DiscTypeOfBookType(unsigned bookType) {
+DiscType DiscTypeOfBookType(unsigned bookType) {
     switch (bookType) {
         case 0:
-            return 15;
+            return DiscType::DvdRom;
         case 1:
-            return 16;
+            return DiscType::DvdRam;
         case 2:
-            return 17;
+            return DiscType::DvdMinusR;
         case 3:
-            return 18;
+            return DiscType::DvdMinusRw;
         case 9:
-            return 19;
+            return DiscType::DvdPlusRw;
         case 10:
-            return 20;
+            return DiscType::DvdPlusR;
         default:
-            return 1;
+            return DiscType::Unknown;
     }
+}
+
+// ATIP sub-types 0 to 7 of a recordable CD are codes 3 to 10; sub-types 0 to 3 of a
+// rewritable one codes 11 to 14, the others unknown.
+DiscType DiscTypeOfAtip(bool rewritable, unsigned subType) {
+    if (rewritable) {
+        return subType <= 3 ? static_cast<DiscType>(Code(DiscType::NormalCdRw) + subType)
+                            : DiscType::Unknown;
+    }
+    return static_cast<DiscType>(Code(DiscType::CdR) + subType);
 }
 
 }  // namespace
 
-std::uint8_t AtapiDevice::GetDriveType() {
+DriveType AtapiDevice::GetDriveType() {
     WaitUnitReady(kClassifyWaitSeconds);
-    if (!ModeSense10(0, 0, 0x2A, 42, 0)) return 0;
+    if (!ModeSense10(0, 0, 0x2A, 42, 0)) return DriveType::Unknown;
     const auto page = DataInBuffer();
     const bool dvdRead = (page[10] & 0x08) != 0;
     const bool cdrWrite = (page[11] & 0x01) != 0;
     const bool cdrwWrite = (page[11] & 0x02) != 0;
-    if (!cdrWrite && !dvdRead) return 1;
-    if (dvdRead && !cdrwWrite) return 2;
-    if (cdrwWrite && !dvdRead) return 3;
+    if (!cdrWrite && !dvdRead) return DriveType::CdRom;
+    if (dvdRead && !cdrwWrite) return DriveType::DvdRom;
+    if (cdrwWrite && !dvdRead) return DriveType::CdRw;
 
-    if (!GetConfiguration(2, 0x0000, 248, 0)) return 4;
+    if (!GetConfiguration(2, 0x0000, 248, 0)) return DriveType::Combo;
     const auto config = DataInBuffer();
     const unsigned additionalLength = config[11];
     unsigned sum = 0;
@@ -109,13 +119,13 @@ std::uint8_t AtapiDevice::GetDriveType() {
     return DriveTypeOfProfileSum(sum);
 }
 
-std::uint8_t AtapiDevice::GetDiscType() {
+DiscType AtapiDevice::GetDiscType() {
     WaitUnitReady(kClassifyWaitSeconds);
-    if (SenseIs(0x02, 0x3A)) return 0;
-    const std::uint8_t driveType = GetDriveType();
+    if (SenseIs(0x02, 0x3A)) return DiscType::NoMedia;
+    const DriveType driveType = GetDriveType();
 
     if (ReadDvdStructure(0, 0, 0x00, 16, 0, 0)) {
-        if (LastCommand().transferred < 4) return 2;
+        if (LastCommand().transferred < 4) return DiscType::CdRom;
         const auto dvd = DataInBuffer();
         if (dvd[9] == 0x03) return DiscTypeOfBookType((dvd[4] >> 4) & 0x0F);
     }
@@ -123,16 +133,12 @@ std::uint8_t AtapiDevice::GetDiscType() {
     if (ReadTocPmaAtip(0, 4, 0, 24, 0) && IsAtipAnswer(DataInBuffer())) {
         const auto atip = DataInBuffer();
         if (atip[1] > 4) {
-            const unsigned subType = (atip[6] >> 3) & 0x07;
-            if ((atip[6] & 0x40) != 0) {
-                return subType <= 3 ? static_cast<std::uint8_t>(11 + subType) : 1;
-            }
-            return static_cast<std::uint8_t>(3 + subType);
+            return DiscTypeOfAtip((atip[6] & 0x40) != 0, (atip[6] >> 3) & 0x07);
         }
     }
 
-    if (driveType == 1) return 2;
-    if (!GetConfiguration(2, 0x0000, 204, 0)) return 1;
+    if (driveType == DriveType::CdRom) return DiscType::CdRom;
+    if (!GetConfiguration(2, 0x0000, 204, 0)) return DiscType::Unknown;
     return DiscTypeOfProfile(ReadBE16(6));
 }
 
@@ -145,18 +151,11 @@ const char* AtapiDevice::GetDiscTypeName() {
 }
 
 bool AtapiDevice::StoreDriveType(unsigned index) {
-    const std::uint8_t type = GetDriveType();
+    const DriveType type = GetDriveType();
     if (index >= kMaxDrives) return false;
     drives_[index].driveType = type;
     drives_[index].driveTypeName = DriveTypeName(type);
     return true;
-}
-
-void AtapiDevice::StoreUnreachableDriveType(unsigned index) {
-    if (index >= kMaxDrives) return;
-    drives_[index].cdrWriter = false;
-    drives_[index].driveType = 0;
-    drives_[index].driveTypeName = DriveTypeName(0);
 }
 
 bool AtapiDevice::CanWriteCdR() {

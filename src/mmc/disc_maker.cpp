@@ -1,16 +1,16 @@
 #include <array>
 
 #include "device/atapi_device.h"
+#include "device/media_types.h"
 #include "mmc/maker_tables.h"
-#include "mmc/type_names.h"
 
 namespace korvalend {
 
-const char* AtapiDevice::FindDiscMaker(std::uint8_t discType) {
+const char* AtapiDevice::FindDiscMaker(DiscType discType) {
     WaitUnitReady(60);
-    if (discType <= 1) return nullptr;
+    if (discType == DiscType::NoMedia || discType == DiscType::Unknown) return nullptr;
     if (IsCdDisc(discType)) return FindAtipMaker(GetAtipTime(true));
-    if (discType >= 15 && discType <= 18) {
+    if (IsDvdMinusDisc(discType)) {
         std::array<char, 32> identifier{};
         ReadDvdMinusMakerId(identifier);
         return FindDvdMinusMaker(identifier.data());

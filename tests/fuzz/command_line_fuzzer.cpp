@@ -7,7 +7,7 @@
 #include "app/cli/cli_options.h"
 #include "app/cli/commands.h"
 #include "app/core/about_text.h"
-#include "app/gui/gui_options.h"
+#include "app/core/gui_options.h"
 #include "builder/configuration_block.h"
 #include "device/sim/capture.h"
 #include "fuzz_support.h"
@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using fuzz::Require;
     const auto words = fuzz::Words({reinterpret_cast<const char*>(data), size});
 
-    const gui::GuiOptionsResult gui = gui::ParseGuiOptions(words);
+    const GuiOptionsResult gui = ParseGuiOptions(words);
     Require(gui.options.has_value() != !gui.error.empty(), "the desktop options or an error");
     if (gui.options) {
         Require(!(gui.options->demo && !gui.options->replayFiles.empty()),

@@ -16,13 +16,13 @@
 
 #include "app/cli/cli_options.h"
 #include "app/cli/commands.h"
-#include "app/core/settings_store.h"
 #include "device/sim/capture.h"
 #include "device/sim/simulated_platform.h"
 #include "fuzz_machine.h"
 #include "fuzz_support.h"
 #include "json_check.h"
 #include "mediadb/user_media_file.h"
+#include "sysinfo/settings_store.h"
 
 namespace korvalend::fuzz {
 namespace {

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <string>
 
-#include "builder/ansi_text.h"
 #include "builder/configuration_block.h"
 #include "builder/media_line.h"
 #include "fuzz_support.h"
+#include "sysinfo/ansi_text.h"
 
 namespace korvalend::fuzz {
 namespace {

@@ -5,9 +5,9 @@
 #include <fstream>
 #include <string>
 
-#include "app/core/settings_store.h"
-#include "builder/ansi_text.h"
 #include "fuzz_support.h"
+#include "sysinfo/ansi_text.h"
+#include "sysinfo/settings_store.h"
 
 namespace korvalend::fuzz {
 namespace {

@@ -26,11 +26,6 @@ namespace {
 
 constexpr std::size_t kBefore = 1000;
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void WriteAll(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(bytes);
@@ -102,55 +97,33 @@ class DialogTest final : public QObject {
         QCOMPARE(builder.findChild<QPushButton*>("cmdClose")->text(), QString("Close"));
     }
 
-    void builderPaths() {
+    void builderWidgetsFollowTheirModel() {
+        // What the builder decides is tested in tests/builder_model_test.cpp; here the path
+        // box, the buttons and the boxes carry it.
         QTemporaryDir dir;
         const auto image = testing::ImageWithBlock(kBefore, 4000);
-        const QByteArray prototype(reinterpret_cast<const char*>(image.data()),
-                                   static_cast<qsizetype>(image.size()));
         const QString prototypePath = dir.filePath("prototype.bin");
-        WriteAll(prototypePath, prototype);
-        QFile::setPermissions(prototypePath, QFile::ReadOwner | QFile::WriteOwner |
-                                                 QFile::ExeOwner | QFile::ReadGroup |
-                                                 QFile::ExeGroup);
+        WriteAll(prototypePath, QByteArray(reinterpret_cast<const char*>(image.data()),
+                                           static_cast<qsizetype>(image.size())));
         QDir(dir.path()).mkdir("out");
-        const QString output = dir.filePath("out/Korvalend.Exe");
 
         TfrmBuildKV builder(prototypePath, dir.filePath("out"), nullptr);
         auto* path = builder.findChild<QLineEdit*>("txtFile");
         auto* build = builder.findChild<QPushButton*>("cmdBuild");
-        struct Case {
-            QString typed;
-            QByteArray parameters;  // written to the typed path when not empty
-            QString caption;
-            QString text;  // the box's first line
-        };
-        const QString bad = dir.filePath("bad.txt");
-        const Case failures[] = {
-            {"   ", {}, "Error", "No file selected !"},
-            {dir.filePath("none.txt"), {}, "Error", "File not exists !"},
-            {bad, "[DVD]\nZZ43432030303300000000AB=Bad Pair\n", "Error",
-             "'0xZZ' is not a valid integer value"},
-        };
-        for (const Case& c : failures) {
-            if (!c.parameters.isEmpty()) WriteAll(c.typed, c.parameters);
-            path->setText(c.typed);
-            prompts_->messages.clear();
-            QTest::mouseClick(build, Qt::LeftButton);
-            QCOMPARE(prompts_->messages.size(), std::size_t{1});
-            QCOMPARE(prompts_->messages[0].caption, c.caption);
-            QCOMPARE(prompts_->messages[0].text.split('\n').front(), c.text);
-            QVERIFY(prompts_->messages[0].icon == MessageIcon::Stop);
-            QVERIFY(build->isEnabled());
-            QVERIFY(!QFile::exists(output));
-        }
-        // The conversion error also says where the bad pair stands.
-        QVERIFY(prompts_->messages[0].text.endsWith("bad.txt:2"));
+        path->setText("   ");
+        QTest::mouseClick(build, Qt::LeftButton);
+        QCOMPARE(prompts_->messages.size(), std::size_t{1});
+        QCOMPARE(prompts_->messages[0].caption, QString("Error"));
+        QCOMPARE(prompts_->messages[0].text, QString("No file selected !"));
+        QVERIFY(prompts_->messages[0].icon == MessageIcon::Stop);
+        QVERIFY(build->isEnabled());
 
         // Browse picks the file; Build writes the copy next to it.
         const QString parameters = dir.filePath("p.txt");
         WriteAll(parameters, "[PROPERTY]\nNAME=Built\n");
         prompts_->AnswerNextOpenFile(parameters);
         QTest::mouseClick(builder.findChild<QPushButton*>("cmdBrowse"), Qt::LeftButton);
+        QCOMPARE(prompts_->filters.value(0), QString("Any Files (*)"));
         QCOMPARE(path->text(), parameters);
         QCOMPARE(builder.OutputFolder(), dir.path());
         prompts_->messages.clear();
@@ -160,17 +133,11 @@ class DialogTest final : public QObject {
         QCOMPARE(prompts_->messages[0].text, QString("File created successfully !"));
         QVERIFY(prompts_->messages[0].icon == MessageIcon::Information);
         QVERIFY(build->isEnabled());
+        QVERIFY(QFile::exists(dir.filePath("Korvalend.Exe")));
 
-        QByteArray expected = prototype;
-        const auto name = block_field::kName;
-        expected.replace(
-            static_cast<qsizetype>(kBefore + name.offset), static_cast<qsizetype>(name.width),
-            QByteArray("Built").leftJustified(static_cast<qsizetype>(name.width), '\0'));
-        const QString written = dir.filePath("Korvalend.Exe");
-        QCOMPARE(ReadAll(written), expected);
-        QCOMPARE(ReadAll(prototypePath), prototype);
-        // The copy keeps the prototype's permissions, execute bits included.
-        QCOMPARE(QFile::permissions(written), QFile::permissions(prototypePath));
+        builder.show();
+        QTest::mouseClick(builder.findChild<QPushButton*>("cmdClose"), Qt::LeftButton);
+        QVERIFY(!builder.isVisible());
     }
 
   private:

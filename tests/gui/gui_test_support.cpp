@@ -5,23 +5,28 @@
 #include <QProcessEnvironment>
 #include <QWidget>
 
+#include "app/gui/qt_text.h"
+
 namespace korvalend::guitest {
 
 PromptRecorder::PromptRecorder() {
-    gui::Prompts::SetHooks(
-        gui::Prompts::Hooks{[this](const gui::Message& message) { messages.push_back(message); },
-                            [this](const QString& filter) -> std::optional<QString> {
-                                filters << filter;
-                                if (answers_.empty()) return std::nullopt;
-                                const Answer answer = answers_.front();
-                                answers_.pop_front();
-                                if (!answer.picked) return std::nullopt;
-                                return answer.path;
-                            }});
+    SetPromptHooks(PromptHooks{
+        [this](const Message& message) {
+            messages.push_back(ShownMessage{gui::ToQString(message.caption),
+                                            gui::ToQString(message.text), message.icon});
+        },
+        [this](std::string_view filter) -> std::optional<std::string> {
+            filters << QString::fromUtf8(filter.data(), static_cast<qsizetype>(filter.size()));
+            if (answers_.empty()) return std::nullopt;
+            const Answer answer = answers_.front();
+            answers_.pop_front();
+            if (!answer.picked) return std::nullopt;
+            return gui::ToBytes(answer.path);
+        }});
 }
 
 PromptRecorder::~PromptRecorder() {
-    gui::Prompts::SetHooks({});
+    SetPromptHooks({});
 }
 
 SettingsHome::SettingsHome() {

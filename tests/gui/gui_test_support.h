@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/core/drive_source.h"
-#include "app/gui/prompts.h"
+#include "app/core/message.h"
 #include "device/sim/capture.h"
 #include "device/sim/simulated_platform.h"
 #include "support/sim_machine.h"
@@ -30,6 +30,13 @@ using test::ReaderCapture;
 using test::SimulatedSource;
 using test::SlowSource;
 
+// A message as the box showed it.
+struct ShownMessage {
+    QString caption;
+    QString text;
+    MessageIcon icon = MessageIcon::Information;
+};
+
 // Answers the program's message boxes and open-file dialogs instead of a person, and keeps
 // what the boxes said.
 class PromptRecorder {
@@ -44,7 +51,7 @@ class PromptRecorder {
         answers_.push_back(Answer{answer.has_value(), answer.value_or(QString())});
     }
 
-    std::vector<gui::Message> messages;
+    std::vector<ShownMessage> messages;
     QStringList filters;
 
   private:

@@ -1,7 +1,6 @@
-// The main window on simulated machines: start-up, drive list, report, user-defined media file,
-// window size, closing while drives are busy, builder mode.
-
-#include <sys/stat.h>
+// The Qt main window follows its model (tests/main_window_model_test.cpp holds what the window
+// decides): the start-up's texts and widgets, a report, the drive list, the messages, the size,
+// the about box and the builder in their modal loops; and the program itself without a display.
 
 #include <QComboBox>
 #include <QDir>
@@ -16,7 +15,6 @@
 #include <memory>
 
 #include "app/core/about_text.h"
-#include "app/core/demo_captures.h"
 #include "app/gui/frm_build_kv.h"
 #include "app/gui/frm_korvalend_msg_box.h"
 #include "app/gui/frm_main.h"
@@ -24,7 +22,6 @@
 #include "app/gui/skin.h"
 #include "app/gui/skin_frame.h"
 #include "builder/configuration_block.h"
-#include "device/sim/capture.h"
 #include "gui_test_support.h"
 #include "support/example_reports.h"
 #include "sysinfo/os_info.h"
@@ -72,22 +69,6 @@ void Choose(TfrmMain& window, int line) {
     emit combo->activated(line);
 }
 
-// The report lines korvalend-cli prints for the same capture files.
-QStringList CliReport(const QStringList& captureFiles) {
-    QStringList args{"report", "--replay"};
-    args << captureFiles;
-    int exitCode = 0;
-    const std::string out = RunProgram(KORVALEND_CLI_PATH, args, exitCode);
-    return exitCode == 0 ? SplitLines(out) : QStringList{"korvalend-cli failed"};
-}
-
-QString WriteCapture(const QTemporaryDir& dir, const char* name, const DriveCapture& capture) {
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly)) file.write(FormatCapture(capture).c_str());
-    return path;
-}
-
 std::optional<std::uint32_t> StoredDword(const char* name) {
     std::uint32_t value = 0;
     if (!OSInfo::ReadRegDword("Korvalend", name, value)) return std::nullopt;
@@ -127,8 +108,8 @@ class MainWindowTest final : public QObject {
         QCOMPARE(userFile->size(), QSize(13, 13));
         QCOMPARE(userFile->toolTip(),
                  QString("You can click this button to add/remove a user-defined media  database"));
-        QCOMPARE(window->size(), QSize(kDesignWidth, kDesignHeight));
-        QCOMPARE(window->minimumWidth(), kMinimumWidth);
+        QCOMPARE(window->size(), QSize(kMainFormDesign.width, kMainFormDesign.height));
+        QCOMPARE(window->minimumWidth(), kMainFormMinimumWidth);
         QVERIFY(QFontInfo(Drives(*window)->font()).fixedPitch());
         QVERIFY(
             QFontInfo(window->findChild<QPlainTextEdit*>("memTranslator")->font()).fixedPitch());
@@ -150,39 +131,6 @@ class MainWindowTest final : public QObject {
         QVERIFY(prompts_->messages[0].icon == MessageIcon::Stop);
     }
 
-    void readerAndWriterListOnlyTheWriter() {
-        QTemporaryDir dir;
-        const DriveCapture reader = ReaderCapture();
-        const DriveCapture writer = DemoDriveAt("cd-r", 1);
-        auto window = StartWindow(SimulatedSource({writer, reader}));
-        QVERIFY(window);
-        QComboBox* combo = Drives(*window);
-        QCOMPARE(combo->count(), 1);
-        QCOMPARE(combo->currentIndex(), 0);
-        QVERIFY(combo->itemText(0).startsWith(" 1-0-0-0 "));
-        QVERIFY(combo->itemText(0).contains("VARNOLD DVD+RW DRU-510A"));
-        QVERIFY(combo->isEnabled());
-        QVERIFY(ReportLines(*window).isEmpty());
-
-        // Line 0's drive-map entry is the writer (drive 1): the report is the writer's.
-        QVERIFY(Query(*window));
-        QCOMPARE(ReportLines(*window), kCdRReport);
-        const QStringList cli = CliReport(
-            {WriteCapture(dir, "writer.cap", writer), WriteCapture(dir, "reader.cap", reader)});
-        QCOMPARE(ReportLines(*window), cli);
-    }
-
-    void addressRefusedDriveIsListedWithAnInventedAddress() {
-        DriveCapture refused = DemoDriveAt("cd-r", 0);
-        refused.addressStatus = AddressStatus::Refused;
-        auto window = StartWindow(SimulatedSource({refused}));
-        QVERIFY(window);
-        QCOMPARE(Drives(*window)->count(), 1);
-        QVERIFY(Drives(*window)->itemText(0).startsWith(" 2-0-0-0 "));
-        QVERIFY(Query(*window));
-        QCOMPARE(ReportLines(*window), kCdRReport);
-    }
-
     void onlyReadersSayNoWriterAndOfferNothing() {
         auto window = StartWindow(SimulatedSource({ReaderCapture()}));
         QVERIFY(window);
@@ -197,36 +145,6 @@ class MainWindowTest final : public QObject {
         QTest::mouseClick(QueryButton(*window), Qt::LeftButton);
         QVERIFY(!window->QueryRunning());
         QVERIFY(prompts_->messages.empty());
-    }
-
-    void reportLinesArriveInOrderWithPleaseWaitFirst() {
-        std::shared_ptr<std::atomic<int>> counter;
-        auto window = StartWindow(
-            SlowSource({DemoDriveAt("cd-r", 0)}, std::chrono::milliseconds(2), counter));
-        QVERIFY(window);
-        auto* memo = window->findChild<QPlainTextEdit*>("memTranslator");
-        QStringList seen;
-        connect(memo, &QPlainTextEdit::textChanged, this,
-                [memo, &seen] { seen << memo->toPlainText(); });
-        QSignalSpy finished(window.get(), &TfrmMain::QueryFinished);
-        QTest::mouseClick(QueryButton(*window), Qt::LeftButton);
-        // While the query runs the drive list and the query button are disabled.
-        QVERIFY(window->QueryRunning());
-        QVERIFY(!Drives(*window)->isEnabled());
-        QVERIFY(!QueryButton(*window)->isEnabled());
-        QVERIFY(finished.wait(10000));
-        QVERIFY(Drives(*window)->isEnabled());
-        QVERIFY(QueryButton(*window)->isEnabled());
-
-        seen.removeAll(QString());
-        QVERIFY(!seen.isEmpty());
-        QCOMPARE(seen.front(), QString("Please wait ..."));
-        seen.pop_front();
-        // Then one line more at each step, up to the whole report.
-        QCOMPARE(seen.size(), kCdRReport.size());
-        for (qsizetype i = 0; i < seen.size(); ++i) {
-            QCOMPARE(seen[i], kCdRReport.mid(0, i + 1).join('\n'));
-        }
     }
 
     void choosingAnotherDriveClearsTheReport() {
@@ -267,7 +185,7 @@ class MainWindowTest final : public QObject {
         QVERIFY(shown.startsWith("Release Date : 2003/09/28\n     Version : 3.1.4\n"));
     }
 
-    void userFileButtonAddsReloadsAndRemoves() {
+    void userFileButtonAddsAndReloads() {
         QTemporaryDir dir;
         const QString path = dir.filePath("media.txt");
         auto writeFile = [&](const QByteArray& maker) {
@@ -303,73 +221,6 @@ class MainWindowTest final : public QObject {
         QCOMPARE(ReportLines(*window).value(6),
                  QString::fromUtf8("Manufacturer Maybe = Soci\u00e9t\u00e9 G\u00e9n\u00e9rale du "
                                    "Disque"));
-
-        // Cancelling the dialog removes it.
-        prompts_->AnswerNextOpenFile(std::nullopt);
-        QVERIFY(click());
-        QCOMPARE(prompts_->messages.back().caption, QString("Information"));
-        QCOMPARE(prompts_->messages.back().text, QString("User-defined file removed !"));
-        QVERIFY(Query(*window));
-        QCOMPARE(ReportLines(*window), kCdRReport);
-        char stored[256] = "not read";
-        QVERIFY(OSInfo::ReadRegString("Korvalend", "UserDefinedFule", stored));
-        QCOMPARE(QString(stored), QString());
-    }
-
-    void userFileChosenEarlierIsLoadedAtStartUp() {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("media.txt");
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(
-            "[CD]\n972666_795974=Remembered Maker\n[DVD]\nZZ43432030303300000000AB=Bad Pair\n");
-        file.close();
-        QVERIFY(OSInfo::WriteRegString("Korvalend", "UserDefinedFule", path.toUtf8().constData()));
-        auto window = StartWindow(SimulatedSource({DemoDriveAt("cd-r", 0)}));
-        QVERIFY(window);
-        // The bad pair is reported; the records before it stay loaded.
-        QCOMPARE(prompts_->messages.size(), std::size_t{1});
-        QVERIFY(prompts_->messages[0].text.contains("is not a valid integer value"));
-        QVERIFY(Query(*window));
-        QCOMPARE(ReportLines(*window).value(6), QString("Manufacturer Maybe = Remembered Maker"));
-    }
-
-    void fifoInTheSettingsNeverBlocksStartUp() {
-        // The user file the settings name is a FIFO: it is left out, and a box names it.
-        const QString fifo = settings_->Path() + "/media.fifo";
-        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-        QVERIFY(OSInfo::WriteRegString("Korvalend", "UserDefinedFule",
-                                       QFile::encodeName(fifo).constData()));
-        const QString refused = fifo + ": cannot read a FIFO as the user-defined media file";
-        {
-            auto window = StartWindow(SimulatedSource({DemoDriveAt("cd-r", 0)}));
-            QVERIFY(window);
-            QCOMPARE(prompts_->messages.size(), std::size_t{1});
-            QCOMPARE(prompts_->messages[0].text, refused);
-            QVERIFY(Query(*window));
-            QCOMPARE(ReportLines(*window), kCdRReport);
-
-            // Picking it with the button is refused the same way, with no "added" box.
-            prompts_->AnswerNextOpenFile(fifo);
-            QSignalSpy done(window.get(), &TfrmMain::UserFileDone);
-            QTest::mouseClick(window->findChild<QPushButton*>("cmdAddUserFile"), Qt::LeftButton);
-            QVERIFY(done.count() > 0 || done.wait(10000));
-            QCOMPARE(prompts_->messages.size(), std::size_t{2});
-            QCOMPARE(prompts_->messages[1].text, refused);
-            QVERIFY(prompts_->messages[1].icon == MessageIcon::Stop);
-        }
-
-        // The settings file itself is a FIFO: it is moved aside, as a damaged one, and the
-        // window starts as on a first run.
-        const QString file = settings_->Path() + "/korvalend/settings";
-        QVERIFY(QFile::remove(file));
-        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
-        prompts_->messages.clear();
-        auto window = StartWindow(SimulatedSource({DemoDriveAt("cd-r", 0)}));
-        QVERIFY(window);
-        QVERIFY(prompts_->messages.empty());
-        QVERIFY(QFileInfo::exists(file + ".damaged"));
-        QCOMPARE(window->size(), QSize(kDesignWidth, kDesignHeight));
     }
 
     void sizeIsRestoredAndSavedAtExit() {
@@ -383,64 +234,6 @@ class MainWindowTest final : public QObject {
         }
         QCOMPARE(StoredDword("Width"), std::optional<std::uint32_t>(520));
         QCOMPARE(StoredDword("Height"), std::optional<std::uint32_t>(410));
-    }
-
-    void storedSizeLimits() {
-        struct Case {
-            std::uint32_t width, height;
-            QSize expected;
-        };
-        const Case cases[] = {
-            {100, 300, QSize(kMinimumWidth, 300)},       // below the minimum width
-            {0, 0, QSize(kDesignWidth, kDesignHeight)},  // 0 is ignored
-            {0xFFFFFFF0u, 0x80000000u, QSize(kDesignWidth, kDesignHeight)},  // negative
-        };
-        for (const Case& c : cases) {
-            QVERIFY(OSInfo::WriteRegDword("Korvalend", "Width", c.width));
-            QVERIFY(OSInfo::WriteRegDword("Korvalend", "Height", c.height));
-            auto window = StartWindow(SimulatedSource({DemoDriveAt("cd-r", 0)}));
-            QVERIFY(window);
-            QCOMPARE(window->size(), c.expected);
-        }
-    }
-
-    void sizeIsSavedAfterAFatalStart() {
-        {
-            auto window =
-                std::make_unique<TfrmMain>(RunningConfigurationBlock(), SimulatedSource({}));
-            QSignalSpy terminate(window.get(), &TfrmMain::TerminateRequested);
-            window->FormCreate();
-            QVERIFY(terminate.wait(10000));
-        }
-        QCOMPARE(StoredDword("Width"), std::optional<std::uint32_t>(kDesignWidth));
-    }
-
-    void closingDuringAQueryEndsAfterTheCommandInFlight() {
-        std::shared_ptr<std::atomic<int>> counter;
-        auto window = StartWindow(
-            SlowSource({DemoDriveAt("cd-r", 0)}, std::chrono::milliseconds(200), counter));
-        QVERIFY(window);
-        const int beforeQuery = counter->load();
-        QTest::mouseClick(QueryButton(*window), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(counter->load() >= beforeQuery + 3, 10000);
-        const int atClose = counter->load();
-        window.reset();  // waits for the command in flight, sends nothing more
-        QVERIFY(counter->load() <= atClose + 1);
-    }
-
-    void closingDuringDiscoveryEndsAfterTheCommandInFlight() {
-        std::shared_ptr<std::atomic<int>> counter;
-        auto window =
-            std::make_unique<TfrmMain>(RunningConfigurationBlock(),
-                                       SlowSource({DemoDriveAt("cd-r", 0), DemoDriveAt("dvd+r", 1)},
-                                                  std::chrono::milliseconds(200), counter));
-        window->FormCreate();
-        QTRY_VERIFY_WITH_TIMEOUT(counter->load() >= 2, 10000);
-        QVERIFY(!window->StartupDone());
-        const int atClose = counter->load();
-        window.reset();
-        QVERIFY(counter->load() <= atClose + 1);
-        QVERIFY(prompts_->messages.empty());
     }
 
     void builderModeShowsOnlyTheBuilder() {
@@ -465,8 +258,8 @@ class MainWindowTest final : public QObject {
             QVERIFY(!window.isVisible());
             QVERIFY(window.findChildren<QWidget*>("frmSplash").isEmpty());
         }
-        QCOMPARE(StoredDword("Width"), std::optional<std::uint32_t>(kDesignWidth));
-        QCOMPARE(StoredDword("Height"), std::optional<std::uint32_t>(kDesignHeight));
+        QCOMPARE(StoredDword("Width"), std::optional<std::uint32_t>(kMainFormDesign.width));
+        QCOMPARE(StoredDword("Height"), std::optional<std::uint32_t>(kMainFormDesign.height));
     }
 
     void helpAndVersionNeedNoDisplay() {
@@ -492,7 +285,7 @@ class MainWindowTest final : public QObject {
                    {"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + settings_->Path()});
         QCOMPARE(exitCode, 0);
         QCOMPARE(QDir(shots.path()).entryList(QDir::Files), QStringList{"builder.png"});
-        QCOMPARE(StoredDword("Width"), std::optional<std::uint32_t>(kDesignWidth));
+        QCOMPARE(StoredDword("Width"), std::optional<std::uint32_t>(kMainFormDesign.width));
 
         // The program itself, from the same build, starts as the media check.
         QTemporaryDir mainShots;

@@ -83,6 +83,15 @@ std::unique_ptr<DriveSource> SlowSource(std::vector<DriveCapture> captures,
     return source;
 }
 
+bool WaitForCommands(const std::atomic<int>& counter, int count) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (counter.load() < count) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 DriveCapture DemoDriveAt(const char* demo, std::int16_t host) {
     DriveCapture capture = DemoCaptures(demo)->front();
     capture.root.clear();

@@ -22,6 +22,10 @@ std::unique_ptr<DriveSource> SlowSource(std::vector<DriveCapture> captures,
                                         std::chrono::milliseconds delay,
                                         std::shared_ptr<std::atomic<int>>& counter);
 
+// Waits until the drives have been sent at least `count` commands; false when they were not
+// within 20 seconds.
+bool WaitForCommands(const std::atomic<int>& counter, int count);
+
 // A demo drive's capture at a chosen SCSI host, without its device path.
 DriveCapture DemoDriveAt(const char* demo, std::int16_t host);
 

@@ -100,27 +100,71 @@ std::string DemoNameList() {
     return names;
 }
 
+// How an option takes its value from the words after it.
+enum class ValueKind {
+    None,      // a flag
+    One,       // the next word, unless it is an option
+    Files,     // the words up to the next option (or the command word, when none was given)
+    DemoName,  // the next word when it names a demo, or "=NAME" joined to the option
+};
+
 struct OptionEntry {
     unsigned bit;
     const char* name;
+    const char* alias;  // a short name, or nullptr
+    ValueKind value;
     const char* synopsis;
     const char* text;
+    const char* missing;  // what the option needs when its value is missing
+    // Stores the option (and its value) in the options.
+    void (*store)(Options& options, std::string value);
 };
 
 constexpr std::array<OptionEntry, 8> kOptions{{
-    {kOptDrive, "--drive", "--drive N|/dev/srN|srN|E:",
+    {kOptDrive, "--drive", nullptr, ValueKind::One, "--drive N|/dev/srN|srN|E:",
      "the drive: its number in the list, or its device or drive letter (then only that drive "
-     "is looked at)"},
-    {kOptAll, "--all", "--all", "every optical drive in the list, not only writers"},
-    {kOptJson, "--json", "--json", "print the facts as one JSON document"},
-    {kOptTrace, "--trace", "--trace", "write every command sent to a drive to standard error"},
-    {kOptOutput, "--output", "--output FILE", nullptr},
-    {kOptReplay, "--replay", "--replay FILE...",
-     "use simulated drives that replay capture files instead of hardware"},
-    {kOptDemo, "--demo", "--demo [NAME]", nullptr},
-    {kOptPrototype, "--prototype", "--prototype EXE",
-     "the executable to copy (default this program)"},
+     "is looked at)",
+     "--drive needs a list line number, a device path or a drive letter (such as 0, /dev/sr0, "
+     "sr0 or E:)",
+     [](Options& o, std::string v) { o.drive = std::move(v); }},
+    {kOptAll, "--all", nullptr, ValueKind::None, "--all",
+     "every optical drive in the list, not only writers", nullptr,
+     [](Options& o, std::string) { o.allDrives = true; }},
+    {kOptJson, "--json", nullptr, ValueKind::None, "--json", "print the facts as one JSON document",
+     nullptr, [](Options& o, std::string) { o.json = true; }},
+    {kOptTrace, "--trace", nullptr, ValueKind::None, "--trace",
+     "write every command sent to a drive to standard error", nullptr,
+     [](Options& o, std::string) { o.trace = true; }},
+    {kOptOutput, "--output", "-o", ValueKind::One, "--output FILE", nullptr,
+     "--output needs a file name", [](Options& o, std::string v) { o.output = std::move(v); }},
+    {kOptReplay, "--replay", nullptr, ValueKind::Files, "--replay FILE...",
+     "use simulated drives that replay capture files instead of hardware",
+     "--replay needs at least one capture file",
+     [](Options& o, std::string v) { o.replayFiles.push_back(std::move(v)); }},
+    {kOptDemo, "--demo", nullptr, ValueKind::DemoName, "--demo [NAME]", nullptr, nullptr,
+     [](Options& o, std::string v) { o.demo = std::move(v); }},
+    {kOptPrototype, "--prototype", nullptr, ValueKind::One, "--prototype EXE",
+     "the executable to copy (default this program)", "--prototype needs an executable file",
+     [](Options& o, std::string v) { o.prototype = std::move(v); }},
 }};
+
+// The entry a word names, by name or alias; a demo's name may be joined to it ("--demo=NAME"),
+// and is then given back in `joined`.
+const OptionEntry* OptionNamed(const std::string& word, std::optional<std::string>& joined) {
+    for (const OptionEntry& o : kOptions) {
+        if (word == o.name || (o.alias && word == o.alias)) return &o;
+        const std::string prefix = std::string(o.name) + "=";
+        if (o.value == ValueKind::DemoName && word.rfind(prefix, 0) == 0) {
+            joined = word.substr(prefix.size());
+            return &o;
+        }
+    }
+    return nullptr;
+}
+
+bool IsOptionWord(const std::string& word) {
+    return word.rfind("--", 0) == 0;
+}
 
 std::string OptionNames(unsigned options) {
     std::string names;
@@ -194,55 +238,43 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     bool helpAsked = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&]() -> std::optional<std::string> {
-            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) return std::nullopt;
-            return args[++i];
-        };
+        std::optional<std::string> joined;
         if (a == "--help" || a == "-h") {
             helpAsked = true;
         } else if (a == "--version") {
             o.command = Command::Version;
             o.commandGiven = true;
-        } else if (a == "--trace") {
-            o.trace = true;
-            o.given |= kOptTrace;
-        } else if (a == "--json") {
-            o.json = true;
-            o.given |= kOptJson;
-        } else if (a == "--all") {
-            o.allDrives = true;
-            o.given |= kOptAll;
-        } else if (a == "--replay") {
-            // Files follow until the next option (or the command word, when none was given).
-            while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0 &&
-                   (o.commandGiven || !CommandNamed(args[i + 1]))) {
-                o.replayFiles.push_back(args[++i]);
+        } else if (const OptionEntry* option = OptionNamed(a, joined)) {
+            const bool more = i + 1 < args.size();
+            switch (option->value) {
+                case ValueKind::None:
+                    option->store(o, {});
+                    break;
+                case ValueKind::One:
+                    if (!more || IsOptionWord(args[i + 1])) return {std::nullopt, option->missing};
+                    option->store(o, args[++i]);
+                    break;
+                case ValueKind::Files: {
+                    std::size_t taken = 0;
+                    while (i + 1 < args.size() && !IsOptionWord(args[i + 1]) &&
+                           (o.commandGiven || !CommandNamed(args[i + 1]))) {
+                        option->store(o, args[++i]);
+                        ++taken;
+                    }
+                    if (taken == 0 && o.replayFiles.empty()) {
+                        return {std::nullopt, option->missing};
+                    }
+                    break;
+                }
+                case ValueKind::DemoName:
+                    if (joined) {
+                        option->store(o, *joined);
+                    } else {
+                        option->store(o, more && IsDemoName(args[i + 1]) ? args[++i] : "cd-r");
+                    }
+                    break;
             }
-            if (o.replayFiles.empty())
-                return {std::nullopt, "--replay needs at least one capture file"};
-            o.given |= kOptReplay;
-        } else if (a == "--demo") {
-            o.demo = "cd-r";
-            if (i + 1 < args.size() && IsDemoName(args[i + 1])) o.demo = args[++i];
-            o.given |= kOptDemo;
-        } else if (a.rfind("--demo=", 0) == 0) {
-            o.demo = a.substr(7);
-            o.given |= kOptDemo;
-        } else if (a == "--drive") {
-            o.drive = value();
-            if (!o.drive)
-                return {std::nullopt,
-                        "--drive needs a list line number, a device path or a drive letter (such "
-                        "as 0, /dev/sr0, sr0 or E:)"};
-            o.given |= kOptDrive;
-        } else if (a == "--output" || a == "-o") {
-            o.output = value();
-            if (!o.output) return {std::nullopt, "--output needs a file name"};
-            o.given |= kOptOutput;
-        } else if (a == "--prototype") {
-            o.prototype = value();
-            if (!o.prototype) return {std::nullopt, "--prototype needs an executable file"};
-            o.given |= kOptPrototype;
+            o.given |= option->bit;
         } else if (a.rfind("-", 0) == 0 && a.size() > 1) {
             return {std::nullopt, "unknown option '" + a + "' (" + CommandWord(o.command) +
                                       " takes " + OptionNames(EntryOf(o.command).options) +

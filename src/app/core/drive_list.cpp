@@ -39,7 +39,7 @@ std::string FormatDriveLine(const DriveRecord& record) {
 }
 
 bool IsListedWriter(const DriveRecord& record) {
-    return record.cdrWriter || record.driveType >= 3;
+    return record.cdrWriter || WritesCdRw(record.driveType);
 }
 
 DriveList BuildDriveList(const AtapiDevice& device, bool allDrives) {

@@ -4,9 +4,9 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "device/media_types.h"
 #include "mediadb/media_lookup.h"
 #include "mmc/atip_time.h"
-#include "mmc/type_names.h"
 
 namespace korvalend {
 namespace {
@@ -100,7 +100,7 @@ void DvdPath(AtapiDevice& device, const UserMediaLists* user, const Configuratio
 
     device.SetMaxStreaming();
     device.SetCdSpeed(0, 0xFFFF, 0xFFFF, 0);
-    facts.writeSpeed = facts.driveType > 4 ? device.GetMaxWriteSpeed() : 0.0;
+    facts.writeSpeed = IsDvdWriter(facts.driveType) ? device.GetMaxWriteSpeed() : 0.0;
     facts.readSpeed = device.GetCurrentReadSpeed();
     facts.writeMultiple = facts.writeSpeed / kDvdSpeedUnit;
     facts.readMultiple = facts.readSpeed / kDvdSpeedUnit;

@@ -26,9 +26,9 @@ class ReportSink {
 // What one report found, for front ends that show more than the lines.
 struct ReportFacts {
     bool hasDriveLine = false;
-    std::uint8_t driveType = 0;
+    DriveType driveType = DriveType::Unknown;
     std::string driveTypeName;
-    std::uint8_t discType = 0;
+    DiscType discType = DiscType::NoMedia;
     std::string discTypeName;
     bool isCd = false;
     bool isDvd = false;

@@ -3,39 +3,36 @@
 #include <QDialog>
 #include <QString>
 
-class QLabel;
+#include "app/core/builder_model.h"
+
 class QLineEdit;
 class QPushButton;
 
 namespace korvalend::gui {
 
-class SkinFrame;
-
 // The builder: reads a parameter file and writes "Korvalend.Exe", a copy of the prototype (the
-// running executable) with the file's texts and media tables, in normal mode.
-class TfrmBuildKV final : public QDialog {
+// running executable) with the file's texts and media tables, in normal mode. It draws what its
+// model (BuilderModel) decides and hands the model its clicks.
+class TfrmBuildKV final : public QDialog, private BuilderView {
     Q_OBJECT
   public:
     // prototype: the executable the copy starts from; outputFolder: where "Korvalend.Exe" is
-    // written until Browse picks a file (then the picked file's folder, as on the system this
-    // program comes from, where the open-file dialog moves the current folder there).
-    TfrmBuildKV(QString prototype, QString outputFolder, QWidget* owner);
-    QString OutputFolder() const { return outputFolder_; }
-
-  private slots:
-    void cmdBrowseClick();
-    void cmdBuildClick();
-    void cmdCloseClick();
+    // written until Browse picks a file (see BuilderModel).
+    TfrmBuildKV(const QString& prototype, const QString& outputFolder, QWidget* owner);
+    QString OutputFolder() const;
 
   private:
-    QString prototype_;
-    QString outputFolder_;
-    SkinFrame* suiForm1_;
-    QLabel* label1_;
+    // BuilderView
+    std::string ParameterPath() const override;
+    void SetParameterPath(const std::string& path) override;
+    void SetBuildEnabled(bool enabled) override;
+    void ShowMessage(const Message& message) override;
+    std::optional<std::string> PickFile() override;
+    void Close() override;
+
+    BuilderModel model_;
     QLineEdit* txtFile_;
-    QPushButton* cmdBrowse_;
     QPushButton* cmdBuild_;
-    QPushButton* cmdClose_;
 };
 
 }  // namespace korvalend::gui

@@ -15,7 +15,7 @@ TfrmKorvalendMsgBox::TfrmKorvalendMsgBox(const ConfigurationBlockView& block, QW
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName("frmKorvalendMsgBox");
     setWindowTitle(QStringLiteral("Korvalend"));
-    setFixedSize(486, 420);
+    setFixedSize(kAboutFormSize.width, kAboutFormSize.height);
 
     // The skinned frame is the dialog's only frame, so it covers the whole window.
     suiForm1_ = new SkinFrame(this, static_cast<unsigned>(TitleButton::Close));
@@ -26,11 +26,11 @@ TfrmKorvalendMsgBox::TfrmKorvalendMsgBox(const ConfigurationBlockView& block, QW
     bevel->setObjectName("Bevel1");
     bevel->setFrameShape(QFrame::Box);
     bevel->setFrameShadow(QFrame::Sunken);
-    bevel->setGeometry(12, 36, 461, 349);
+    bevel->setGeometry(ToQRect(kAboutBevel1));
 
     lblKorvalend_ = new QLabel(suiForm1_);
     lblKorvalend_->setObjectName("lblKorvalend");
-    lblKorvalend_->setGeometry(20, 40, 445, 341);
+    lblKorvalend_->setGeometry(ToQRect(kAboutLblKorvalend));
     lblKorvalend_->setFont(CourierNewFont(12));
     lblKorvalend_->setTextFormat(Qt::PlainText);
     lblKorvalend_->setWordWrap(true);
@@ -42,7 +42,7 @@ TfrmKorvalendMsgBox::TfrmKorvalendMsgBox(const ConfigurationBlockView& block, QW
     cmdClose_ = new QPushButton(QStringLiteral("Close"), suiForm1_);
     cmdClose_->setObjectName("cmdClose");
     cmdClose_->setFont(VerdanaFont(11, true));
-    cmdClose_->setGeometry(208, 392, 81, 21);
+    cmdClose_->setGeometry(ToQRect(kAboutCmdClose));
     connect(cmdClose_, &QPushButton::clicked, this, &TfrmKorvalendMsgBox::cmdCloseClick);
 
     FormCreate(block);

@@ -2,18 +2,14 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDir>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <cstdint>
+#include <QUrl>
 
-#include "app/core/about_text.h"
-#include "app/core/main_form_size.h"
-#include "app/core/media_check_app.h"
-#include "app/gui/device_worker.h"
 #include "app/gui/frm_build_kv.h"
 #include "app/gui/frm_korvalend_msg_box.h"
 #include "app/gui/frm_splash.h"
@@ -24,15 +20,12 @@
 #include "app/gui/skin.h"
 #include "app/gui/skin_frame.h"
 #include "app/gui/url_label.h"
-#include "builder/builder_core.h"
-#include "sysinfo/os_info.h"
 
 namespace korvalend::gui {
 namespace {
 
-QLabel* StepHeading(const QString& text, const char* name, QWidget* parent) {
+QLabel* StepHeading(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
     label->setFont(VerdanaFont(11, true));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, NavyColour());
@@ -40,9 +33,8 @@ QLabel* StepHeading(const QString& text, const char* name, QWidget* parent) {
     return label;
 }
 
-QLabel* StepText(const char* name, QWidget* parent) {
+QLabel* StepText(QWidget* parent) {
     auto* label = new QLabel(parent);
-    label->setObjectName(name);
     label->setFont(VerdanaFont());
     label->setTextFormat(Qt::PlainText);
     QPalette palette = label->palette();
@@ -53,19 +45,121 @@ QLabel* StepText(const char* name, QWidget* parent) {
 
 }  // namespace
 
+// Applies what the model says to the widgets, and shows the dialogs it asks for.
+class TfrmMain::View final : public MainWindowView {
+  public:
+    explicit View(TfrmMain& window) : w_(window) {}
+
+    void ShowUserFileButton() override { w_.cmdAddUserFile_->setVisible(true); }
+    void HideWindow() override { w_.hide(); }
+    void ShowBuilder(const std::string& prototype, const std::string& outputFolder) override {
+        TfrmBuildKV builder(PathToQString(prototype), PathToQString(outputFolder), &w_);
+        // Centred on the screen: its owner, the main window, is never shown in this mode.
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            builder.move(screen->availableGeometry().center() - builder.rect().center());
+        }
+        builder.exec();
+    }
+    void ShowSplash() override {
+        w_.splash_ = new TfrmSplash(&w_);
+        QObject::connect(w_.splash_, &TfrmSplash::ClosedByUser, &w_,
+                         [this] { w_.model_.SplashClosedByUser(); });
+        w_.splash_->ShowCentred();
+        QCoreApplication::processEvents();
+    }
+    void CloseSplash() override {
+        if (!w_.splash_) return;
+        w_.splash_->CloseByProgram();
+        w_.splash_->deleteLater();
+        w_.splash_ = nullptr;
+    }
+    void ShowTexts(const MainWindowTexts& texts) override {
+        w_.lblStep1_->setText(ToQString(texts.step1));
+        w_.lblStep2_->setText(ToQString(texts.step2));
+        w_.lblStep3_->setText(ToQString(texts.step3));
+        w_.lblCopyright_->setText(ToQString(texts.copyright));
+        w_.setWindowTitle(ToQString(texts.caption));
+        w_.suiForm1_->SetCaption(w_.windowTitle());
+        w_.PlaceComponents();
+    }
+    void ShowCentred() override {
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            w_.move(screen->availableGeometry().center() - w_.rect().center());
+        }
+        w_.show();
+    }
+    void Quit() override { emit w_.TerminateRequested(); }
+
+    void ShowDrives(const std::vector<std::string>& lines, int selected,
+                    const std::string& placeholder) override {
+        w_.cboDrives_->clear();
+        for (const std::string& line : lines) w_.cboDrives_->addItem(ToQString(line));
+        w_.cboDrives_->setPlaceholderText(ToQString(placeholder));
+        w_.cboDrives_->setCurrentIndex(selected);
+    }
+    void ShowReport(const std::vector<std::string>& lines) override {
+        w_.memTranslator_->clear();
+        for (const std::string& line : lines) AppendReportLine(line);
+    }
+    void AppendReportLine(const std::string& line) override {
+        w_.memTranslator_->appendPlainText(ToQString(line));
+    }
+    void SetEnabled(const ControlStates& states) override {
+        w_.cboDrives_->setEnabled(states.drives);
+        w_.cmdRefresh_->setEnabled(states.query);
+        w_.cmdAddUserFile_->setEnabled(states.userFile);
+    }
+
+    FormSize CurrentSize() const override { return FormSize{w_.width(), w_.height()}; }
+    std::optional<FormSize> WorkArea() const override {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (!screen) return std::nullopt;
+        const QSize area = screen->availableGeometry().size();
+        return FormSize{area.width(), area.height()};
+    }
+    void Resize(FormSize size) override { w_.resize(size.width, size.height); }
+
+    void ShowMessage(const Message& message) override { Prompts::ShowMessage(&w_, message); }
+    std::optional<std::string> PickFile() override {
+        const std::optional<QString> picked = Prompts::OpenFile(&w_, QString(kAnyFilesFilter));
+        if (!picked) return std::nullopt;
+        return ToBytes(*picked);
+    }
+    void ShowAbout() override {
+        TfrmKorvalendMsgBox dialog(w_.block_, &w_);
+        dialog.exec();
+    }
+    void OpenAddress(const std::string& address) override {
+        QDesktopServices::openUrl(QUrl(PathToQString(address)));
+    }
+
+    // On the drive work's thread: the events are taken on the window's own.
+    void WakeFromWorker() override {
+        QMetaObject::invokeMethod(
+            &w_, [this] { w_.model_.TakeWorkerEvents(); }, Qt::QueuedConnection);
+    }
+    void OnStartupFinished() override { emit w_.StartupFinished(); }
+    void OnQueryFinished() override { emit w_.QueryFinished(); }
+    void OnUserFileDone() override { emit w_.UserFileDone(); }
+
+  private:
+    TfrmMain& w_;
+};
+
 TfrmMain::TfrmMain(ConfigurationBlockView block, std::unique_ptr<DriveSource> drives,
                    QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       block_(block),
-      drives_(std::move(drives)) {
+      view_(std::make_unique<View>(*this)),
+      model_(*view_, block, std::move(drives)) {
     setObjectName("frmMain");
-    setMinimumWidth(kMinimumWidth);
-    resize(kDesignWidth, kDesignHeight);
+    setMinimumWidth(kMainFormMinimumWidth);
+    resize(kMainFormDesign.width, kMainFormDesign.height);
     BuildComponents();
 }
 
 TfrmMain::~TfrmMain() {
-    FormDestroy();
+    model_.FormDestroy();
 }
 
 void TfrmMain::BuildComponents() {
@@ -74,303 +168,79 @@ void TfrmMain::BuildComponents() {
                                         static_cast<unsigned>(TitleButton::Maximise) |
                                         static_cast<unsigned>(TitleButton::Minimise) |
                                         static_cast<unsigned>(TitleButton::Help));
-    connect(suiForm1_, &SkinFrame::HelpClicked, this, &TfrmMain::suiForm1TitleBarHelpBtnClick);
+    connect(suiForm1_, &SkinFrame::HelpClicked, this,
+            [this] { model_.suiForm1TitleBarHelpBtnClick(); });
 
-    label1_ = StepHeading(QStringLiteral("Step1 :"), "Label1", suiForm1_);
-    lblStep1_ = StepText("lblStep1", suiForm1_);
-
-    cboDrives_ = new QComboBox(suiForm1_);
-    cboDrives_->setObjectName("cboDrives");
-    cboDrives_->setEditable(false);
-    cboDrives_->setFont(CourierNewFont(12));
-    connect(cboDrives_, &QComboBox::activated, this, &TfrmMain::cboDrivesChange);
-
-    label3_ = StepHeading(QStringLiteral("Step2 :"), "Label3", suiForm1_);
-    lblStep2_ = StepText("lblStep2", suiForm1_);
+    lblStep1_ = StepText(suiForm1_);
+    lblStep2_ = StepText(suiForm1_);
     lblStep2_->setWordWrap(true);
     lblStep2_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblStep3_ = StepText(suiForm1_);
+
+    cboDrives_ = new QComboBox(suiForm1_);
+    cboDrives_->setEditable(false);
+    cboDrives_->setFont(CourierNewFont(12));
+    connect(cboDrives_, &QComboBox::activated, this,
+            [this](int line) { model_.cboDrivesChange(line); });
 
     cmdRefresh_ = new ImageButton(DrawQueryPicture(QueryPicture::Normal),
                                   DrawQueryPicture(QueryPicture::MouseOver),
                                   DrawQueryPicture(QueryPicture::Pressed), suiForm1_);
-    cmdRefresh_->setObjectName("cmdRefresh");
-    connect(cmdRefresh_, &ImageButton::clicked, this, &TfrmMain::cmdRefreshClick);
-
-    label5_ = StepHeading(QStringLiteral("Step3 :"), "Label5", suiForm1_);
-    lblStep3_ = StepText("lblStep3", suiForm1_);
+    connect(cmdRefresh_, &ImageButton::clicked, this, [this] { model_.cmdRefreshClick(); });
 
     memTranslator_ = new QPlainTextEdit(suiForm1_);
-    memTranslator_->setObjectName("memTranslator");
     memTranslator_->setReadOnly(true);
     memTranslator_->setFont(CourierNewFont(12));
     memTranslator_->setLineWrapMode(QPlainTextEdit::NoWrap);
     memTranslator_->setUndoRedoEnabled(false);
 
-    cmdShowKV_ = new QPushButton(QStringLiteral("Korvalend"), suiForm1_);
-    cmdShowKV_->setObjectName("cmdShowKV");
-    cmdShowKV_->setFont(VerdanaFont(11, true));
-    connect(cmdShowKV_, &QPushButton::clicked, this, &TfrmMain::cmdShowKVClick);
+    auto* cmdShowKV = new QPushButton(QStringLiteral("Korvalend"), suiForm1_);
+    cmdShowKV->setFont(VerdanaFont(11, true));
+    connect(cmdShowKV, &QPushButton::clicked, this, [this] { model_.cmdShowKVClick(); });
 
     cmdAddUserFile_ = new QPushButton(suiForm1_);
-    cmdAddUserFile_->setObjectName("cmdAddUserFile");
     cmdAddUserFile_->setToolTip(QString::fromLatin1(kUserFileButtonHint));
     cmdAddUserFile_->setVisible(false);
-    connect(cmdAddUserFile_, &QPushButton::clicked, this, &TfrmMain::cmdAddUserFileClick);
+    connect(cmdAddUserFile_, &QPushButton::clicked, this, [this] { model_.cmdAddUserFileClick(); });
 
     lblCopyright_ = new UrlLabel(suiForm1_);
-    lblCopyright_->setObjectName("lblCopyright");
+    connect(lblCopyright_, &UrlLabel::clicked, this, [this] { model_.lblCopyrightClick(); });
 
+    controls_ = {StepHeading(QStringLiteral("Step1 :"), suiForm1_),
+                 lblStep1_,
+                 cboDrives_,
+                 StepHeading(QStringLiteral("Step2 :"), suiForm1_),
+                 lblStep2_,
+                 cmdRefresh_,
+                 StepHeading(QStringLiteral("Step3 :"), suiForm1_),
+                 lblStep3_,
+                 memTranslator_,
+                 cmdShowKV,
+                 cmdAddUserFile_,
+                 lblCopyright_};
+    for (const MainControlPlace& place : kMainControls) {
+        Control(place.control)->setObjectName(place.name);
+    }
     PlaceComponents();
 }
 
-// The designed geometry, with the report area, the drive list and the bottom row following
-// the window's right and bottom edges when it is resized.
 void TfrmMain::PlaceComponents() {
     suiForm1_->setGeometry(rect());
-    const int dx = width() - kMainFormDesignWidth;
-    const int dy = height() - kMainFormDesignHeight;
-    label1_->move(12, 44);
-    label1_->adjustSize();
-    lblStep1_->move(64, 44);
-    lblStep1_->adjustSize();
-    cboDrives_->setGeometry(56, 64, std::max(40, 409 + dx), 23);
-    label3_->move(12, 96);
-    label3_->adjustSize();
-    lblStep2_->setGeometry(64, 96, 325, 53);
-    cmdRefresh_->setGeometry(396 + dx, 100, 73, 49);
-    label5_->move(12, 160);
-    label5_->adjustSize();
-    lblStep3_->move(64, 160);
-    lblStep3_->adjustSize();
-    memTranslator_->setGeometry(12, 180, std::max(40, 453 + dx), std::max(30, 157 + dy));
-    cmdShowKV_->setGeometry(376 + dx, 36, 89, 21);
-    cmdAddUserFile_->setGeometry(12, 344 + dy, 13, 13);
-    lblCopyright_->setGeometry(76, 344 + dy, 310, 13);
+    for (const MainControlPlace& place : kMainControls) {
+        const Box box = PlaceMainControl(place.control, FormSize{width(), height()});
+        QWidget* control = Control(place.control);
+        if (box.SizedToText()) {
+            control->move(box.left, box.top);
+            control->adjustSize();
+        } else {
+            control->setGeometry(ToQRect(box));
+        }
+    }
 }
 
 void TfrmMain::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     PlaceComponents();
-}
-
-void TfrmMain::FormCreate() {
-    cmdAddUserFile_->setVisible(true);
-    if (block_.IsBuilderMode()) {
-        hide();
-        ShowBuilder();
-        Terminate();
-        return;
-    }
-
-    splash_ = new TfrmSplash(this);
-    connect(splash_, &TfrmSplash::ClosedByUser, this, [this] {
-        if (!startupDone_) Terminate();
-    });
-    splash_->ShowCentred();
-    QCoreApplication::processEvents();
-
-    lblStep1_->setText(ToQString(block_.Text(block_field::kStep1)));
-    lblStep2_->setText(ToQString(block_.Text(block_field::kStep2)));
-    lblStep3_->setText(ToQString(block_.Text(block_field::kStep3)));
-    lblCopyright_->setText(ToQString(block_.Text(block_field::kCopyright)));
-    const QString caption = ToQString(WindowCaption(block_));
-    setWindowTitle(caption);
-    suiForm1_->SetCaption(caption);
-    PlaceComponents();
-
-    // The device object is made, and the drives discovered, on the worker's thread.
-    worker_ = std::make_unique<DeviceWorker>(std::move(drives_), block_);
-    worker_->moveToThread(&workerThread_);
-    connect(worker_.get(), &DeviceWorker::Started, this, &TfrmMain::OnStarted);
-    connect(worker_.get(), &DeviceWorker::ReportCleared, this, &TfrmMain::OnReportCleared);
-    connect(worker_.get(), &DeviceWorker::ReportLine, this, &TfrmMain::OnReportLine);
-    connect(worker_.get(), &DeviceWorker::QueryFinished, this, &TfrmMain::OnQueryFinished);
-    connect(worker_.get(), &DeviceWorker::UserFileApplied, this, &TfrmMain::OnUserFileApplied);
-    workerThread_.setObjectName("korvalend-drives");
-    workerThread_.start();
-    UpdateEnabled();
-    DeviceWorker* worker = worker_.get();
-    QMetaObject::invokeMethod(
-        worker, [worker] { worker->Start(); }, Qt::QueuedConnection);
-}
-
-void TfrmMain::OnStarted(int status, const QStringList& lines, const QString& userFileError) {
-    if (terminating_) return;
-    bool fatal = false;
-    switch (static_cast<StartupStatus>(status)) {
-        case StartupStatus::NoDevice:
-            Prompts::ShowMessage(
-                this, Message{QStringLiteral("Error ..."), QString::fromLatin1(kNoDeviceMessage),
-                              MessageIcon::Stop});
-            fatal = true;
-            break;
-        case StartupStatus::NoDrive:
-            Prompts::ShowMessage(
-                this, Message{QStringLiteral("Error ..."), QString::fromLatin1(kNoDriveMessage),
-                              MessageIcon::Stop});
-            fatal = true;
-            break;
-        case StartupStatus::NoListedDrive: {
-            // Drives exist, but none can write: say so, and offer nothing to select.
-            const QString noWriter = QString::fromLatin1(kNoWriterMessage);
-            cboDrives_->clear();
-            cboDrives_->setPlaceholderText(noWriter);
-            cboDrives_->setCurrentIndex(-1);
-            memTranslator_->setPlainText(noWriter);
-            break;
-        }
-        case StartupStatus::Ready:
-            cboDrives_->clear();
-            cboDrives_->addItems(lines);
-            cboDrives_->setCurrentIndex(0);  // the core made line 0 current
-            memTranslator_->clear();
-            hasDrives_ = true;
-            break;
-    }
-
-    RestoreSize();
-    if (splash_) {
-        splash_->CloseByProgram();
-        splash_->deleteLater();
-        splash_ = nullptr;
-    }
-    if (fatal) {
-        Terminate();
-        return;
-    }
-    startupDone_ = true;
-    UpdateEnabled();
-    ShowCentred();
-    if (!userFileError.isEmpty()) {
-        Prompts::ShowMessage(
-            this, Message{QStringLiteral("Korvalend"), userFileError, MessageIcon::Stop});
-    }
-    emit StartupFinished();
-}
-
-void TfrmMain::Terminate() {
-    terminating_ = true;
-    startupDone_ = true;
-    emit StartupFinished();
-    emit TerminateRequested();
-}
-
-void TfrmMain::RestoreSize() {
-    QSize size = this->size();
-    const StoredFormSize stored = LoadMainFormSize();
-    if (stored.width) size.setWidth(*stored.width);
-    if (stored.height) size.setHeight(*stored.height);
-    // A damaged setting must not make a window larger than the screen.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        size = size.boundedTo(screen->availableGeometry().size());
-    }
-    resize(size.expandedTo(minimumSize()));
-}
-
-void TfrmMain::SaveSize() {
-    SaveMainFormSize(width(), height());
-}
-
-void TfrmMain::ShowCentred() {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        move(screen->availableGeometry().center() - rect().center());
-    }
-    show();
-}
-
-void TfrmMain::UpdateEnabled() {
-    const bool idle = !queryRunning_ && !userFileRunning_ && startupDone_;
-    cboDrives_->setEnabled(idle && hasDrives_);
-    cmdRefresh_->setEnabled(idle && hasDrives_);
-    cmdAddUserFile_->setEnabled(idle);
-}
-
-void TfrmMain::cboDrivesChange(int line) {
-    if (!worker_ || queryRunning_) return;
-    DeviceWorker* worker = worker_.get();
-    QMetaObject::invokeMethod(
-        worker, [worker, line] { worker->SelectLine(line); }, Qt::QueuedConnection);
-    memTranslator_->clear();
-}
-
-void TfrmMain::cmdRefreshClick() {
-    if (!worker_ || queryRunning_ || !hasDrives_) return;
-    queryRunning_ = true;
-    UpdateEnabled();
-    DeviceWorker* worker = worker_.get();
-    QMetaObject::invokeMethod(
-        worker, [worker] { worker->Query(); }, Qt::QueuedConnection);
-}
-
-void TfrmMain::OnReportCleared() {
-    memTranslator_->clear();
-}
-
-void TfrmMain::OnReportLine(const QString& line) {
-    memTranslator_->appendPlainText(line);
-}
-
-void TfrmMain::OnQueryFinished() {
-    queryRunning_ = false;
-    UpdateEnabled();
-    emit QueryFinished();
-}
-
-void TfrmMain::suiForm1TitleBarHelpBtnClick() {
-    // The help button of the title band has nothing to show.
-}
-
-void TfrmMain::cmdShowKVClick() {
-    TfrmKorvalendMsgBox dialog(block_, this);
-    dialog.exec();
-}
-
-void TfrmMain::cmdAddUserFileClick() {
-    if (!worker_ || userFileRunning_) return;
-    const std::optional<QString> picked = Prompts::OpenFile(this, QString(kAnyFilesFilter));
-    userFileRunning_ = true;
-    UpdateEnabled();
-    DeviceWorker* worker = worker_.get();
-    QMetaObject::invokeMethod(
-        worker, [worker, picked] { worker->ApplyUserFileChoice(picked); }, Qt::QueuedConnection);
-}
-
-void TfrmMain::OnUserFileApplied(const QString& message, const QString& userFileError) {
-    if (!message.isEmpty()) {  // empty: the picked file was refused, as the error says
-        Prompts::ShowMessage(
-            this, Message{QStringLiteral("Information"), message, MessageIcon::Information});
-    }
-    if (!userFileError.isEmpty()) {
-        Prompts::ShowMessage(
-            this, Message{QStringLiteral("Korvalend"), userFileError, MessageIcon::Stop});
-    }
-    userFileRunning_ = false;
-    UpdateEnabled();
-    emit UserFileDone();
-}
-
-void TfrmMain::ShowBuilder() {
-    TfrmBuildKV builder(ToQString(RunningExecutablePath().string()), QDir::currentPath(), this);
-    // Centred on the screen: its owner, the main window, is never shown in this mode.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        builder.move(screen->availableGeometry().center() - builder.rect().center());
-    }
-    builder.exec();
-}
-
-void TfrmMain::FormDestroy() {
-    // Drive work stops first, so that no command starts while the size is being saved.
-    if (worker_) worker_->RequestStop();
-    SaveSize();
-    if (worker_) {
-        if (workerThread_.isRunning()) {
-            DeviceWorker* worker = worker_.get();
-            QMetaObject::invokeMethod(
-                worker, [worker] { worker->Shutdown(); }, Qt::QueuedConnection);
-            workerThread_.wait();
-        }
-        worker_.reset();
-    }
 }
 
 }  // namespace korvalend::gui

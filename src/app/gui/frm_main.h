@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QThread>
 #include <QWidget>
+#include <array>
 #include <memory>
 
 #include "app/core/drive_source.h"
+#include "app/core/main_window_model.h"
 #include "builder/configuration_block.h"
 
 class QComboBox;
@@ -14,15 +15,14 @@ class QPushButton;
 
 namespace korvalend::gui {
 
-class DeviceWorker;
 class ImageButton;
 class SkinFrame;
 class TfrmSplash;
 class UrlLabel;
 
 // The main window, frameless under its skinned frame: the three steps, the drive list, the query
-// button, the report area, the about button, the user-file button and the copyright link. Drive
-// work runs on a worker thread, so the window stays responsive while a drive spins up.
+// button, the report area, the about button, the user-file button and the copyright link. It
+// draws what its model (MainWindowModel) decides and hands the model its events.
 class TfrmMain final : public QWidget {
     Q_OBJECT
   public:
@@ -32,13 +32,13 @@ class TfrmMain final : public QWidget {
     // Saves the window size and ends the drive work (waiting for the command in flight).
     ~TfrmMain() override;
 
-    // Start-up. In builder mode shows the builder modally and returns when it closes; else
-    // shows the splash and starts the discovery, and the rest follows when it is done.
-    void FormCreate();
+    // Start-up: see MainWindowModel::FormCreate.
+    void FormCreate() { model_.FormCreate(); }
 
-    bool StartupDone() const { return startupDone_; }
-    bool QueryRunning() const { return queryRunning_; }
-    bool Terminating() const { return terminating_; }
+    const MainWindowModel& Model() const { return model_; }
+    bool StartupDone() const { return model_.StartupDone(); }
+    bool QueryRunning() const { return model_.QueryRunning(); }
+    bool Terminating() const { return model_.Terminating(); }
 
   signals:
     // Start-up is over: the window is shown, or the program is to end (then Terminating()).
@@ -48,61 +48,34 @@ class TfrmMain final : public QWidget {
     // The program is to end (a fatal start-up error, or the builder closed).
     void TerminateRequested();
 
-  private slots:
-    void cboDrivesChange(int line);
-    void cmdRefreshClick();
-    void cmdShowKVClick();
-    void cmdAddUserFileClick();
-    void suiForm1TitleBarHelpBtnClick();
-
   protected:
     void resizeEvent(QResizeEvent* event) override;
 
   private:
     void BuildComponents();
     void PlaceComponents();
-    void ShowBuilder();
-    void OnStarted(int status, const QStringList& lines, const QString& userFileError);
-    void OnReportCleared();
-    void OnReportLine(const QString& line);
-    void OnQueryFinished();
-    void OnUserFileApplied(const QString& message, const QString& userFileError);
-    void RestoreSize();
-    void SaveSize();
-    void ShowCentred();
-    void UpdateEnabled();
-    void Terminate();
-    void FormDestroy();
+    QWidget* Control(MainControl control) const {
+        return controls_[static_cast<std::size_t>(control)];
+    }
+
+    // The window as its model sees it (frm_main.cpp).
+    class View;
 
     ConfigurationBlockView block_;
-    std::unique_ptr<DriveSource> drives_;
-    QThread workerThread_;
-    std::unique_ptr<DeviceWorker> worker_;
+    std::unique_ptr<View> view_;
+    MainWindowModel model_;
     TfrmSplash* splash_ = nullptr;
-    bool hasDrives_ = false;
-    bool startupDone_ = false;
-    bool queryRunning_ = false;
-    bool userFileRunning_ = false;
-    bool terminating_ = false;
 
     SkinFrame* suiForm1_;
-    QLabel* label1_;
+    std::array<QWidget*, kMainControlCount> controls_{};
     QLabel* lblStep1_;
-    QComboBox* cboDrives_;
-    QLabel* label3_;
     QLabel* lblStep2_;
-    ImageButton* cmdRefresh_;
-    QLabel* label5_;
     QLabel* lblStep3_;
+    QComboBox* cboDrives_;
+    ImageButton* cmdRefresh_;
     QPlainTextEdit* memTranslator_;
-    QPushButton* cmdShowKV_;
     QPushButton* cmdAddUserFile_;
     UrlLabel* lblCopyright_;
 };
-
-// The window's designed size, and the narrowest it may become.
-inline constexpr int kDesignWidth = 485;
-inline constexpr int kDesignHeight = 393;
-inline constexpr int kMinimumWidth = 130;
 
 }  // namespace korvalend::gui

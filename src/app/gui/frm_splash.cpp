@@ -13,13 +13,13 @@ namespace korvalend::gui {
 TfrmSplash::TfrmSplash(QWidget* owner)
     : QWidget(owner, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName("frmSplash");
-    setFixedSize(248, 87);
+    setFixedSize(kSplashFormSize.width, kSplashFormSize.height);
     auto* frame = new SkinFrame(this, 0, false);
     frame->setGeometry(rect());
     label_ = new QLabel(QStringLiteral("Querying Device ..."), frame);
     label_->setObjectName("Label1");
     label_->setFont(VerdanaFont(11, true));
-    label_->move(64, 36);
+    label_->move(kSplashLabel1.left, kSplashLabel1.top);
     label_->adjustSize();
 }
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/core/drive_source.h"
+#include "app/core/gui_options.h"
+#include "app/core/message.h"
 #include "app/gui/frm_main.h"
-#include "app/gui/gui_options.h"
-#include "app/gui/prompts.h"
 #include "app/gui/query_button_pictures.h"
 #include "app/gui/screenshots.h"
 #include "app/gui/skin.h"
@@ -63,12 +63,7 @@ int Run(int argc, char** argv) {
         Qt::QueuedConnection);
     if (options.screenshotDir) {
         // Nobody is there to answer a box: its text goes to standard error instead.
-        Prompts::SetHooks(
-            Prompts::Hooks{[](const Message& message) {
-                               std::fprintf(stderr, "korvalend: %s: %s\n",
-                                            qPrintable(message.caption), qPrintable(message.text));
-                           },
-                           [](const QString&) -> std::optional<QString> { return std::nullopt; }});
+        SetPromptHooks(PromptsToStandardError("korvalend"));
         const QString folder = QString::fromStdString(*options.screenshotDir);
         if (block.IsBuilderMode()) {
             TakeBuilderScreenshotWhenShown(folder);

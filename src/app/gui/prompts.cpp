@@ -3,41 +3,31 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "app/gui/qt_text.h"
 #include "app/gui/skin.h"
 
 namespace korvalend::gui {
-namespace {
-
-Prompts::Hooks& CurrentHooks() {
-    static Prompts::Hooks hooks;
-    return hooks;
-}
-
-}  // namespace
-
-void Prompts::SetHooks(Hooks hooks) {
-    CurrentHooks() = std::move(hooks);
-}
 
 void Prompts::ShowMessage(QWidget* parent, const Message& message) {
-    if (CurrentHooks().message) {
-        CurrentHooks().message(message);
-        return;
-    }
+    if (HookTakesMessage(message)) return;
     // A box for a window not yet shown (the start-up errors come while the splash stands) would
     // be placed over that window's unset position, in a corner of the screen: it is centred on
     // the screen instead, and kept above the splash, which stays on top.
     const bool ownerShown = parent && parent->isVisible();
     QMessageBox box(
         message.icon == MessageIcon::Stop ? QMessageBox::Critical : QMessageBox::Information,
-        message.caption, message.text, QMessageBox::Ok, ownerShown ? parent : nullptr);
+        ToQString(message.caption), ToQString(message.text), QMessageBox::Ok,
+        ownerShown ? parent : nullptr);
     if (!ownerShown) box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.setFont(VerdanaFont());
     box.exec();
 }
 
 std::optional<QString> Prompts::OpenFile(QWidget* parent, const QString& filter) {
-    if (CurrentHooks().openFile) return CurrentHooks().openFile(filter);
+    if (const auto hooked = HookedOpenFile(ToBytes(filter))) {
+        if (!*hooked) return std::nullopt;
+        return PathToQString(**hooked);
+    }
     const QString picked = QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
     if (picked.isEmpty()) return std::nullopt;
     return picked;

@@ -20,4 +20,9 @@ inline std::string ToBytes(const QString& text) {
     return text.toStdString();
 }
 
+// A path the core gives back, as it was taken (see ToBytes).
+inline QString PathToQString(const std::string& path) {
+    return QString::fromStdString(path);
+}
+
 }  // namespace korvalend::gui

@@ -1,8 +1,6 @@
 #include "app/gui/url_label.h"
 
-#include <QDesktopServices>
 #include <QMouseEvent>
-#include <QUrl>
 
 #include "app/gui/skin.h"
 
@@ -35,7 +33,6 @@ void UrlLabel::leaveEvent(QEvent* event) {
 void UrlLabel::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
         emit clicked();
-        if (!address_.trimmed().isEmpty()) QDesktopServices::openUrl(QUrl(address_.trimmed()));
     }
     QLabel::mouseReleaseEvent(event);
 }

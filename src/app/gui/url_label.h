@@ -5,14 +5,12 @@
 
 namespace korvalend::gui {
 
-// A text that looks and acts like a link: underlined, blue, red while the mouse is over it,
-// with a hand cursor; a click opens its web address, when it has one that is not blank.
+// A text that looks like a link: underlined, blue, red while the mouse is over it, with a hand
+// cursor. What a click opens is its owner's to decide.
 class UrlLabel final : public QLabel {
     Q_OBJECT
   public:
     explicit UrlLabel(QWidget* parent);
-    void SetAddress(const QString& address) { address_ = address; }
-    const QString& Address() const { return address_; }
 
   signals:
     void clicked();
@@ -24,7 +22,6 @@ class UrlLabel final : public QLabel {
 
   private:
     void SetColour(const QColor& colour);
-    QString address_;
 };
 
 }  // namespace korvalend::gui

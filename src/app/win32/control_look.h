@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "app/core/form_layout.h"
+
 namespace korvalend::win32 {
 
 // What a control of the system's own classes does beyond its class, added by subclassing it.
@@ -29,5 +31,10 @@ HWND CreateControl(HWND parent, const char* className, const char* text, DWORD s
                    const Place& place, HFONT font, DWORD exStyle = 0);
 
 void MoveControl(HWND control, const Place& place);
+
+// A place of the forms' table (app/core/form_layout.h).
+inline Place PlaceOf(const Box& box) {
+    return Place{box.left, box.top, box.width, box.height};
+}
 
 }  // namespace korvalend::win32

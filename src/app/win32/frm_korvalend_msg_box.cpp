@@ -9,17 +9,19 @@ namespace korvalend::win32 {
 TfrmKorvalendMsgBox::TfrmKorvalendMsgBox(const ConfigurationBlockView& block, HWND owner) {
     Style style;
     style.rightButtons = {TitleButton::Close};
-    if (!CreateForm(kAboutFormClass, owner, 486, 420, style)) return;
+    if (!CreateForm(kAboutFormClass, owner, kAboutFormSize.width, kAboutFormSize.height, style)) {
+        return;
+    }
     SetCaption("Korvalend");
 
     // The bevel lies under the text and does not paint over it.
     HWND bevel = CreateControl(hwnd_, "STATIC", "", SS_OWNERDRAW | WS_CLIPSIBLINGS,
-                               about_ids::kBevel1, Place{12, 36, 461, 349}, nullptr);
+                               about_ids::kBevel1, PlaceOf(kAboutBevel1), nullptr);
     CreateControl(hwnd_, "STATIC", "", SS_LEFT | SS_NOPREFIX, about_ids::kLblKorvalend,
-                  Place{20, 40, 445, 341}, GetSkinFont(SkinFont::CourierNew));
+                  PlaceOf(kAboutLblKorvalend), GetSkinFont(SkinFont::CourierNew));
     HWND close =
         CreateControl(hwnd_, "BUTTON", "Close", BS_OWNERDRAW | WS_TABSTOP, about_ids::kCmdClose,
-                      Place{208, 392, 81, 21}, GetSkinFont(SkinFont::VerdanaBold));
+                      PlaceOf(kAboutCmdClose), GetSkinFont(SkinFont::VerdanaBold));
     ApplyControlLook(close, ControlLook{.trackHover = true});
     SetWindowPos(bevel, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     FormCreate(block);

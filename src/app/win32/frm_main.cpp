@@ -4,14 +4,8 @@
 #include <shellapi.h>
 
 #include <algorithm>
-#include <cstdint>
-#include <filesystem>
-#include <optional>
 #include <vector>
 
-#include "app/core/about_text.h"
-#include "app/core/main_form_size.h"
-#include "app/core/media_check_app.h"
 #include "app/win32/control_look.h"
 #include "app/win32/form_ids.h"
 #include "app/win32/frm_build_kv.h"
@@ -20,15 +14,13 @@
 #include "app/win32/image_button.h"
 #include "app/win32/prompts.h"
 #include "app/win32/resource_ids.h"
-#include "builder/builder_core.h"
-#include "sysinfo/os_info.h"
 
 namespace korvalend::win32 {
 namespace {
 
 using namespace main_ids;
 
-constexpr int kDriveListHeight = 23;
+// The drop-down list's height with its list open; closed, it is as high as the form says.
 constexpr int kDriveListDropHeight = 160;
 constexpr UINT kWorkerEventMessage = WM_APP + 1;
 
@@ -55,17 +47,170 @@ void FitClosedHeight(HWND combo, int height) {
 
 }  // namespace
 
+// Applies what the model says to the controls, and shows the dialogs it asks for.
+class TfrmMain::View final : public MainWindowView {
+  public:
+    explicit View(TfrmMain& window) : w_(window) {}
+
+    void ShowUserFileButton() override {
+        ShowWindow(w_.Item(MainControl::CmdAddUserFile), SW_SHOWNA);
+    }
+    void HideWindow() override { ShowWindow(w_.hwnd_, SW_HIDE); }
+    void ShowBuilder(const std::string& prototype, const std::string& outputFolder) override {
+        TfrmBuildKV builder(prototype, outputFolder, w_.hwnd_);
+        builder.ShowModal();
+    }
+    void ShowSplash() override {
+        w_.splash_ = std::make_unique<TfrmSplash>(w_.hwnd_);
+        w_.splash_->ShowCentred();
+        if (w_.observers_.splashShown) w_.observers_.splashShown(w_.splash_->Handle());
+    }
+    void CloseSplash() override { w_.splash_.reset(); }
+    void ShowTexts(const MainWindowTexts& texts) override {
+        SetDlgItemTextA(w_.hwnd_, kLblStep1, texts.step1.c_str());
+        SetDlgItemTextA(w_.hwnd_, kLblStep2, texts.step2.c_str());
+        SetDlgItemTextA(w_.hwnd_, kLblStep3, texts.step3.c_str());
+        SetDlgItemTextA(w_.hwnd_, kLblCopyright, texts.copyright.c_str());
+        w_.SetCaption(texts.caption);
+        RECT client;
+        GetClientRect(w_.hwnd_, &client);
+        w_.PlaceComponents(client.right, client.bottom);
+    }
+    void ShowCentred() override {
+        w_.CentreOnScreen();
+        ShowWindow(w_.hwnd_, SW_SHOW);
+        SetForegroundWindow(w_.hwnd_);
+        UpdateWindow(w_.hwnd_);
+    }
+    void Quit() override { PostQuitMessage(0); }
+
+    // The system's drop-down list shows nothing when it is empty, so there is no place for the
+    // placeholder; the report area says it.
+    void ShowDrives(const std::vector<std::string>& lines, int selected,
+                    const std::string& /*placeholder*/) override {
+        HWND drives = w_.Item(MainControl::CboDrives);
+        SendMessageA(drives, CB_RESETCONTENT, 0, 0);
+        for (const std::string& line : lines) {
+            SendMessageA(drives, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+        }
+        if (selected >= 0) SendMessageA(drives, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+    }
+    void ShowReport(const std::vector<std::string>& lines) override {
+        std::string text;
+        for (const std::string& line : lines) text += (text.empty() ? "" : "\r\n") + line;
+        SetDlgItemTextA(w_.hwnd_, kMemTranslator, text.c_str());
+        reportLines_ = static_cast<int>(lines.size());
+    }
+    void AppendReportLine(const std::string& line) override {
+        HWND report = w_.Item(MainControl::MemTranslator);
+        const int end = GetWindowTextLengthA(report);
+        SendMessageA(report, EM_SETSEL, static_cast<WPARAM>(end), end);
+        const std::string text = (reportLines_ > 0 ? "\r\n" : "") + line;
+        SendMessageA(report, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+        ++reportLines_;
+    }
+    void SetEnabled(const ControlStates& states) override;
+
+    FormSize CurrentSize() const override;
+    std::optional<FormSize> WorkArea() const override {
+        RECT work{};
+        if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0)) return std::nullopt;
+        return FormSize{work.right - work.left, work.bottom - work.top};
+    }
+    void Resize(FormSize size) override {
+        SetWindowPos(w_.hwnd_, nullptr, 0, 0, size.width, size.height,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
+    // The fatal start-up errors come while the splash stands: their boxes are its.
+    void ShowMessage(const Message& message) override {
+        if (message.style == MessageStyle::System) {
+            Prompts::ShowSystemMessage(w_.splash_ ? w_.splash_->Handle() : w_.hwnd_, message);
+        } else {
+            Prompts::ShowMessage(w_.hwnd_, message);
+        }
+    }
+    std::optional<std::string> PickFile() override { return Prompts::OpenFile(w_.hwnd_); }
+    void ShowAbout() override {
+        TfrmKorvalendMsgBox dialog(w_.block_, w_.hwnd_);
+        dialog.ShowModal();
+    }
+    void OpenAddress(const std::string& address) override {
+        ShellExecuteA(w_.hwnd_, "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    }
+
+    // On the drive work's thread: the events are taken on the window's own.
+    void WakeFromWorker() override { PostMessageA(w_.hwnd_, kWorkerEventMessage, 0, 0); }
+    void OnStartupFinished() override {
+        if (w_.observers_.startupFinished) w_.observers_.startupFinished();
+    }
+    void OnQueryFinished() override {
+        if (w_.observers_.queryFinished) w_.observers_.queryFinished();
+    }
+
+  private:
+    TfrmMain& w_;
+    int reportLines_ = 0;
+    HWND focusWhileBusy_ = nullptr;
+};
+
+void TfrmMain::View::SetEnabled(const ControlStates& states) {
+    HWND focus = GetFocus();
+    const struct {
+        MainControl control;
+        bool enabled;
+    } controls[] = {
+        {MainControl::CboDrives, states.drives},
+        {MainControl::CmdRefresh, states.query},
+        {MainControl::CmdAddUserFile, states.userFile},
+    };
+    for (const auto& c : controls) {
+        HWND control = w_.Item(c.control);
+        // A control that goes while it has the focus gets it back when it returns.
+        if (!c.enabled && control == focus) focusWhileBusy_ = control;
+        EnableWindow(control, c.enabled ? TRUE : FALSE);
+    }
+    // The user-file button is on whenever the window is idle.
+    if (states.userFile && focusWhileBusy_) {
+        HWND back = focusWhileBusy_;
+        focusWhileBusy_ = nullptr;
+        HWND now = GetFocus();
+        if (IsWindowEnabled(back) && (!now || !IsChild(w_.hwnd_, now)) &&
+            GetActiveWindow() == w_.hwnd_) {
+            SetFocus(back);
+        }
+    }
+}
+
+FormSize TfrmMain::View::CurrentSize() const {
+    RECT box;
+    if (IsIconic(w_.hwnd_)) {
+        WINDOWPLACEMENT placement{};
+        placement.length = sizeof placement;
+        GetWindowPlacement(w_.hwnd_, &placement);
+        box = placement.rcNormalPosition;
+    } else {
+        GetWindowRect(w_.hwnd_, &box);
+    }
+    return FormSize{box.right - box.left, box.bottom - box.top};
+}
+
 TfrmMain::TfrmMain(ConfigurationBlockView block, std::unique_ptr<DriveSource> drives)
-    : block_(block), drives_(std::move(drives)) {
+    : block_(block),
+      view_(std::make_unique<View>(*this)),
+      model_(*view_, block, std::move(drives)) {
     Style style;
     style.resizable = true;
     style.systemMenuButton = true;
     style.rightButtons = {TitleButton::Close, TitleButton::Maximise, TitleButton::Minimise,
                           TitleButton::Help};
     style.exStyle = WS_EX_APPWINDOW;
-    style.minimumWidth = kMinimumWidth;
+    style.minimumWidth = kMainFormMinimumWidth;
     style.minimumHeight = kTitleBandHeight + 40;
-    if (!CreateForm(kMainFormClass, nullptr, kDesignWidth, kDesignHeight, style)) return;
+    if (!CreateForm(kMainFormClass, nullptr, kMainFormDesign.width, kMainFormDesign.height,
+                    style)) {
+        return;
+    }
     SetCaption("Korvalend");
     queryPictures_ = std::make_unique<ImageButton>(
         KORVALEND_QUERY_NORMAL, KORVALEND_QUERY_MOUSE_OVER, KORVALEND_QUERY_PRESSED);
@@ -73,7 +218,11 @@ TfrmMain::TfrmMain(ConfigurationBlockView block, std::unique_ptr<DriveSource> dr
 }
 
 TfrmMain::~TfrmMain() {
-    FormDestroy();
+    if (hwnd_) model_.FormDestroy();
+}
+
+HWND TfrmMain::Item(MainControl control) const {
+    return GetDlgItem(hwnd_, ControlId(control));
 }
 
 // Created in the order of the Tab key: drive list, query button, report, about button,
@@ -86,9 +235,11 @@ void TfrmMain::BuildComponents() {
 
     CreateControl(hwnd_, "STATIC", "Step1 :", SS_LEFT | SS_NOPREFIX, kLabel1, unplaced, bold);
     CreateControl(hwnd_, "STATIC", "", SS_LEFT | SS_NOPREFIX, kLblStep1, unplaced, verdana);
-    HWND drives = CreateControl(hwnd_, "COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP,
-                                kCboDrives, Place{56, 64, 409, kDriveListDropHeight}, fixed);
-    FitClosedHeight(drives, kDriveListHeight);
+    const Box list = kMainControls[static_cast<std::size_t>(MainControl::CboDrives)].box;
+    HWND drives =
+        CreateControl(hwnd_, "COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, kCboDrives,
+                      Place{list.left, list.top, list.width, kDriveListDropHeight}, fixed);
+    FitClosedHeight(drives, list.height);
 
     CreateControl(hwnd_, "STATIC", "Step2 :", SS_LEFT | SS_NOPREFIX, kLabel3, unplaced, bold);
     CreateControl(hwnd_, "STATIC", "", SS_LEFT | SS_NOPREFIX, kLblStep2, unplaced, verdana);
@@ -141,325 +292,66 @@ void TfrmMain::BuildComponents() {
 }
 
 void TfrmMain::PlaceComponents(int width, int height) {
-    if (!Item(kLblCopyright)) return;  // still being built
-    const int dx = width - kMainFormDesignWidth;
-    const int dy = height - kMainFormDesignHeight;
-    auto sizedToText = [this](int id, int left, int top) {
-        HWND label = Item(id);
-        const auto font = reinterpret_cast<HFONT>(SendMessageA(label, WM_GETFONT, 0, 0));
-        const SIZE size = MeasureText(font, WindowText(label));
-        MoveControl(label, Place{left, top, static_cast<int>(size.cx), static_cast<int>(size.cy)});
-    };
-    sizedToText(kLabel1, 12, 44);
-    sizedToText(kLblStep1, 64, 44);
-    MoveControl(Item(kCboDrives), Place{56, 64, std::max(40, 409 + dx), kDriveListDropHeight});
-    sizedToText(kLabel3, 12, 96);
-    MoveControl(Item(kLblStep2), Place{64, 96, 325, 53});
-    MoveControl(Item(kCmdRefresh), Place{396 + dx, 100, 73, 49});
-    sizedToText(kLabel5, 12, 160);
-    sizedToText(kLblStep3, 64, 160);
-    MoveControl(Item(kMemTranslator),
-                Place{12, 180, std::max(40, 453 + dx), std::max(30, 157 + dy)});
-    MoveControl(Item(kCmdShowKV), Place{376 + dx, 36, 89, 21});
-    MoveControl(Item(kCmdAddUserFile), Place{12, 344 + dy, 13, 13});
-    MoveControl(Item(kLblCopyright), Place{76, 344 + dy, 310, 13});
+    if (!Item(MainControl::LblCopyright)) return;  // still being built
+    for (const MainControlPlace& place : kMainControls) {
+        Box box = PlaceMainControl(place.control, FormSize{width, height});
+        HWND control = Item(place.control);
+        if (box.SizedToText()) {
+            const auto font = reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
+            const SIZE size = MeasureText(font, WindowText(control));
+            box.width = static_cast<int>(size.cx);
+            box.height = static_cast<int>(size.cy);
+        }
+        if (place.control == MainControl::CboDrives) box.height = kDriveListDropHeight;
+        MoveControl(control, Place{box.left, box.top, box.width, box.height});
+    }
 }
 
 void TfrmMain::OnSize(int width, int height) {
     PlaceComponents(width, height);
 }
 
-void TfrmMain::FormCreate() {
-    ShowWindow(Item(kCmdAddUserFile), SW_SHOWNA);
-    if (block_.IsBuilderMode()) {
-        // The main window stays hidden: the builder is the whole program.
-        ShowBuilder();
-        Terminate();
-        return;
-    }
-
-    splash_ = std::make_unique<TfrmSplash>(hwnd_);
-    splash_->ShowCentred();
-    if (observers_.splashShown) observers_.splashShown(splash_->Handle());
-
-    SetDlgItemTextA(hwnd_, kLblStep1, std::string(block_.Text(block_field::kStep1)).c_str());
-    SetDlgItemTextA(hwnd_, kLblStep2, std::string(block_.Text(block_field::kStep2)).c_str());
-    SetDlgItemTextA(hwnd_, kLblStep3, std::string(block_.Text(block_field::kStep3)).c_str());
-    SetDlgItemTextA(hwnd_, kLblCopyright,
-                    std::string(block_.Text(block_field::kCopyright)).c_str());
-    SetCaption(WindowCaption(block_));
-    RECT client;
-    GetClientRect(hwnd_, &client);
-    PlaceComponents(client.right, client.bottom);
-
-    // The device object is made, and the drives discovered, on the worker's thread.
-    HWND window = hwnd_;
-    worker_ = std::make_unique<DeviceWorker>(
-        std::move(drives_), block_, [window] { PostMessageA(window, kWorkerEventMessage, 0, 0); });
-    UpdateEnabled();
-    worker_->Start();
-}
-
 LRESULT TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case kWorkerEventMessage:
-            TakeWorkerEvents();
+            model_.TakeWorkerEvents();
             return 0;
         case WM_ENDSESSION:
-            if (wParam) SaveSize();
+            if (wParam) model_.SaveSize();
             return 0;
         default:
             return DefaultHandling(message, wParam, lParam);
     }
 }
 
-// Events are handled strictly in order, also when a message box shown for one of them runs a
-// message loop that delivers the next wake-up.
-void TfrmMain::TakeWorkerEvents() {
-    if (!worker_) return;
-    for (WorkerEvent& event : worker_->TakeEvents()) pendingEvents_.push_back(std::move(event));
-    if (handlingEvents_) return;
-    handlingEvents_ = true;
-    while (!pendingEvents_.empty()) {
-        const WorkerEvent event = std::move(pendingEvents_.front());
-        pendingEvents_.pop_front();
-        switch (event.kind) {
-            case WorkerEvent::Kind::Started:
-                OnStarted(event);
-                break;
-            case WorkerEvent::Kind::ReportCleared:
-                SetDlgItemTextA(hwnd_, kMemTranslator, "");
-                reportLines_ = 0;
-                break;
-            case WorkerEvent::Kind::ReportLine:
-                AppendReportLine(event.text);
-                break;
-            case WorkerEvent::Kind::QueryFinished:
-                OnQueryFinished();
-                break;
-            case WorkerEvent::Kind::UserFileApplied:
-                OnUserFileApplied(event);
-                break;
-        }
-        if (!worker_) break;  // the program is ending
-    }
-    handlingEvents_ = false;
-}
-
-void TfrmMain::OnStarted(const WorkerEvent& event) {
-    if (terminating_) return;
-    HWND drives = Item(kCboDrives);
-    bool fatal = false;
-    HWND boxOwner = splash_ ? splash_->Handle() : hwnd_;
-    switch (event.status) {
-        case StartupStatus::NoDevice:
-            Prompts::ShowSystemMessage(boxOwner,
-                                       Message{"Error ...", kNoDeviceMessage, MessageIcon::Stop});
-            fatal = true;
-            break;
-        case StartupStatus::NoDrive:
-            Prompts::ShowSystemMessage(boxOwner,
-                                       Message{"Error ...", kNoDriveMessage, MessageIcon::Stop});
-            fatal = true;
-            break;
-        case StartupStatus::NoListedDrive:
-            // Drives exist, but none can write: say so, and offer nothing to select.
-            SendMessageA(drives, CB_RESETCONTENT, 0, 0);
-            SetDlgItemTextA(hwnd_, kMemTranslator, kNoWriterMessage);
-            reportLines_ = 1;
-            break;
-        case StartupStatus::Ready:
-            SendMessageA(drives, CB_RESETCONTENT, 0, 0);
-            for (const std::string& line : event.lines) {
-                SendMessageA(drives, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
-            }
-            SendMessageA(drives, CB_SETCURSEL, 0, 0);  // the core made line 0 current
-            SetDlgItemTextA(hwnd_, kMemTranslator, "");
-            reportLines_ = 0;
-            hasDrives_ = true;
-            break;
-    }
-
-    RestoreSize();
-    CloseSplash();
-    if (fatal) {
-        Terminate();
-        return;
-    }
-    startupDone_ = true;
-    UpdateEnabled();
-    ShowCentred();
-    if (!event.error.empty()) {
-        Prompts::ShowMessage(hwnd_, Message{"Korvalend", event.error, MessageIcon::Stop});
-    }
-    if (observers_.startupFinished) observers_.startupFinished();
-}
-
-void TfrmMain::CloseSplash() {
-    splash_.reset();
-}
-
-void TfrmMain::Terminate() {
-    terminating_ = true;
-    startupDone_ = true;
-    if (observers_.startupFinished) observers_.startupFinished();
-    PostQuitMessage(0);
-}
-
-void TfrmMain::RestoreSize() {
-    RECT box;
-    GetWindowRect(hwnd_, &box);
-    int width = box.right - box.left;
-    int height = box.bottom - box.top;
-    const StoredFormSize stored = LoadMainFormSize();
-    width = stored.width.value_or(width);
-    height = stored.height.value_or(height);
-    // A damaged setting must not make a window larger than the screen.
-    RECT work{};
-    if (SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0)) {
-        width = std::min(width, static_cast<int>(work.right - work.left));
-        height = std::min(height, static_cast<int>(work.bottom - work.top));
-    }
-    width = std::max(width, kMinimumWidth);
-    SetWindowPos(hwnd_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void TfrmMain::SaveSize() {
-    RECT box;
-    if (IsIconic(hwnd_)) {
-        WINDOWPLACEMENT placement{};
-        placement.length = sizeof placement;
-        GetWindowPlacement(hwnd_, &placement);
-        box = placement.rcNormalPosition;
-    } else {
-        GetWindowRect(hwnd_, &box);
-    }
-    SaveMainFormSize(box.right - box.left, box.bottom - box.top);
-}
-
-void TfrmMain::ShowCentred() {
-    CentreOnScreen();
-    ShowWindow(hwnd_, SW_SHOW);
-    SetForegroundWindow(hwnd_);
-    UpdateWindow(hwnd_);
-}
-
-void TfrmMain::UpdateEnabled() {
-    const bool idle = !queryRunning_ && !userFileRunning_ && startupDone_;
-    HWND focus = GetFocus();
-    const struct {
-        int id;
-        bool enabled;
-    } states[] = {
-        {kCboDrives, idle && hasDrives_},
-        {kCmdRefresh, idle && hasDrives_},
-        {kCmdAddUserFile, idle},
-    };
-    for (const auto& state : states) {
-        HWND control = Item(state.id);
-        // A control that goes while it has the focus gets it back when it returns.
-        if (!state.enabled && control == focus) focusWhileBusy_ = control;
-        EnableWindow(control, state.enabled ? TRUE : FALSE);
-    }
-    if (idle && focusWhileBusy_) {
-        HWND back = focusWhileBusy_;
-        focusWhileBusy_ = nullptr;
-        HWND now = GetFocus();
-        if (IsWindowEnabled(back) && (!now || !IsChild(hwnd_, now)) && GetActiveWindow() == hwnd_) {
-            SetFocus(back);
-        }
-    }
-}
-
 void TfrmMain::OnCommand(int id, int code, HWND /*control*/) {
     switch (id) {
         case kCboDrives:
-            if (code == CBN_SELCHANGE) cboDrivesChange();
+            if (code == CBN_SELCHANGE) {
+                model_.cboDrivesChange(static_cast<int>(
+                    SendMessageA(Item(MainControl::CboDrives), CB_GETCURSEL, 0, 0)));
+            }
             break;
         case kCmdRefresh:
-            if (code == BN_CLICKED) cmdRefreshClick();
+            if (code == BN_CLICKED) model_.cmdRefreshClick();
             break;
         case kCmdShowKV:
-            if (code == BN_CLICKED) cmdShowKVClick();
+            if (code == BN_CLICKED) model_.cmdShowKVClick();
             break;
         case kCmdAddUserFile:
-            if (code == BN_CLICKED) cmdAddUserFileClick();
+            if (code == BN_CLICKED) model_.cmdAddUserFileClick();
             break;
         case kLblCopyright:
-            if (code == STN_CLICKED) lblCopyrightClick();
+            if (code == STN_CLICKED) model_.lblCopyrightClick();
             break;
         default:
             break;
     }
 }
 
-void TfrmMain::cboDrivesChange() {
-    if (!worker_ || queryRunning_) return;
-    const auto line = static_cast<int>(SendMessageA(Item(kCboDrives), CB_GETCURSEL, 0, 0));
-    worker_->SelectLine(line);
-    SetDlgItemTextA(hwnd_, kMemTranslator, "");
-    reportLines_ = 0;
-}
-
-void TfrmMain::cmdRefreshClick() {
-    if (!worker_ || queryRunning_ || !hasDrives_) return;
-    queryRunning_ = true;
-    UpdateEnabled();
-    worker_->Query();
-}
-
-void TfrmMain::AppendReportLine(const std::string& line) {
-    HWND report = Item(kMemTranslator);
-    const int end = GetWindowTextLengthA(report);
-    SendMessageA(report, EM_SETSEL, static_cast<WPARAM>(end), end);
-    const std::string text = (reportLines_ > 0 ? "\r\n" : "") + line;
-    SendMessageA(report, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
-    ++reportLines_;
-}
-
-void TfrmMain::OnQueryFinished() {
-    queryRunning_ = false;
-    UpdateEnabled();
-    if (observers_.queryFinished) observers_.queryFinished();
-}
-
-void TfrmMain::cmdShowKVClick() {
-    TfrmKorvalendMsgBox dialog(block_, hwnd_);
-    dialog.ShowModal();
-}
-
-void TfrmMain::cmdAddUserFileClick() {
-    if (!worker_ || userFileRunning_) return;
-    std::optional<std::string> picked = Prompts::OpenFile(hwnd_);
-    userFileRunning_ = true;
-    UpdateEnabled();
-    worker_->ApplyUserFileChoice(std::move(picked));
-}
-
-void TfrmMain::OnUserFileApplied(const WorkerEvent& event) {
-    if (!event.text.empty()) {  // empty: the picked file was refused, as the error says
-        Prompts::ShowMessage(hwnd_, Message{"Information", event.text, MessageIcon::Information});
-    }
-    if (!event.error.empty()) {
-        Prompts::ShowMessage(hwnd_, Message{"Korvalend", event.error, MessageIcon::Stop});
-    }
-    userFileRunning_ = false;
-    UpdateEnabled();
-}
-
-void TfrmMain::lblCopyrightClick() {
-    const auto first = copyrightAddress_.find_first_not_of(" \t");
-    if (first == std::string::npos) return;
-    ShellExecuteA(hwnd_, "open", copyrightAddress_.substr(first).c_str(), nullptr, nullptr,
-                  SW_SHOWNORMAL);
-}
-
-void TfrmMain::ShowBuilder() {
-    std::error_code error;
-    const std::filesystem::path here = std::filesystem::current_path(error);
-    TfrmBuildKV builder(RunningExecutablePath().string(), error ? std::string() : here.string(),
-                        hwnd_);
-    builder.ShowModal();
+void TfrmMain::OnClose() {
+    ShowWindow(hwnd_, SW_HIDE);
+    PostQuitMessage(0);
 }
 
 bool TfrmMain::OnDrawItem(const DRAWITEMSTRUCT& item) {
@@ -497,22 +389,6 @@ HBRUSH TfrmMain::OnControlColour(UINT message, HDC dc, HWND control) {
 
 int TfrmMain::DefaultButtonId() const {
     return kCmdRefresh;
-}
-
-void TfrmMain::OnClose() {
-    ShowWindow(hwnd_, SW_HIDE);
-    PostQuitMessage(0);
-}
-
-void TfrmMain::FormDestroy() {
-    if (destroyed_ || !hwnd_) return;
-    destroyed_ = true;
-    SaveSize();
-    if (worker_) {
-        worker_->RequestStop();
-        worker_.reset();  // waits for the command in flight
-    }
-    CloseSplash();
 }
 
 }  // namespace korvalend::win32

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "app/core/drive_source.h"
-#include "app/win32/device_worker.h"
+#include "app/core/main_window_model.h"
 #include "app/win32/skinned_form.h"
 #include "builder/configuration_block.h"
 
@@ -16,8 +15,8 @@ class ImageButton;
 class TfrmSplash;
 
 // The main window: the three steps, the drive list, the query button, the report area, the
-// about button, the user-file button and the copyright link. Drive work runs on a worker
-// thread, so the window stays responsive while a drive spins up.
+// about button, the user-file button and the copyright link. It draws what its model
+// (MainWindowModel) decides and hands the model its events.
 class TfrmMain final : public SkinnedForm {
   public:
     // drives: where the drives come from (none in builder mode, where none are used).
@@ -25,13 +24,12 @@ class TfrmMain final : public SkinnedForm {
     // Saves the window size and ends the drive work (waiting for the command in flight).
     ~TfrmMain() override;
 
-    // Start-up. In builder mode shows the builder modally and returns when it closes; else
-    // shows the splash and starts the discovery, and the rest follows when it is done.
-    void FormCreate();
+    // Start-up: see MainWindowModel::FormCreate.
+    void FormCreate() { model_.FormCreate(); }
 
-    bool StartupDone() const { return startupDone_; }
-    bool QueryRunning() const { return queryRunning_; }
-    bool Terminating() const { return terminating_; }
+    bool StartupDone() const { return model_.StartupDone(); }
+    bool QueryRunning() const { return model_.QueryRunning(); }
+    bool Terminating() const { return model_.Terminating(); }
 
     // Points where the screenshot mode joins in.
     struct Observers {
@@ -47,6 +45,7 @@ class TfrmMain final : public SkinnedForm {
     void OnCancel() override {}  // Escape does not close the main window
     void OnClose() override;
     void OnSize(int width, int height) override;
+    void OnHelpButton() override { model_.suiForm1TitleBarHelpBtnClick(); }
     bool OnDrawItem(const DRAWITEMSTRUCT& item) override;
     HBRUSH OnControlColour(UINT message, HDC dc, HWND control) override;
     int DefaultButtonId() const override;
@@ -54,51 +53,18 @@ class TfrmMain final : public SkinnedForm {
   private:
     void BuildComponents();
     void PlaceComponents(int width, int height);
-    void ShowBuilder();
-    void TakeWorkerEvents();
-    void OnStarted(const WorkerEvent& event);
-    void OnQueryFinished();
-    void OnUserFileApplied(const WorkerEvent& event);
-    void AppendReportLine(const std::string& line);
-    void RestoreSize();
-    void SaveSize();
-    void ShowCentred();
-    void UpdateEnabled();
-    void Terminate();
-    void FormDestroy();
-    void CloseSplash();
+    HWND Item(MainControl control) const;
 
-    void cboDrivesChange();
-    void cmdRefreshClick();
-    void cmdShowKVClick();
-    void cmdAddUserFileClick();
-    void lblCopyrightClick();
-
-    HWND Item(int id) const { return GetDlgItem(hwnd_, id); }
+    // The window as its model sees it (frm_main.cpp).
+    class View;
 
     ConfigurationBlockView block_;
-    std::unique_ptr<DriveSource> drives_;
-    std::unique_ptr<DeviceWorker> worker_;
+    std::unique_ptr<View> view_;
+    MainWindowModel model_;
     std::unique_ptr<TfrmSplash> splash_;
     std::unique_ptr<ImageButton> queryPictures_;
     HWND tooltip_ = nullptr;
-    std::string copyrightAddress_;  // none is given: the link opens nothing
     Observers observers_;
-    std::deque<WorkerEvent> pendingEvents_;
-    bool handlingEvents_ = false;
-    int reportLines_ = 0;
-    HWND focusWhileBusy_ = nullptr;
-    bool hasDrives_ = false;
-    bool startupDone_ = false;
-    bool queryRunning_ = false;
-    bool userFileRunning_ = false;
-    bool terminating_ = false;
-    bool destroyed_ = false;
 };
-
-// The window's designed size, and the narrowest it may become.
-inline constexpr int kDesignWidth = 485;
-inline constexpr int kDesignHeight = 393;
-inline constexpr int kMinimumWidth = 130;
 
 }  // namespace korvalend::win32

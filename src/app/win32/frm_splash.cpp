@@ -9,12 +9,17 @@ TfrmSplash::TfrmSplash(HWND owner) {
     Style style;
     style.titleBand = false;
     style.exStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
-    if (!CreateForm(kSplashFormClass, owner, 248, 87, style)) return;
+    if (!CreateForm(kSplashFormClass, owner, kSplashFormSize.width, kSplashFormSize.height,
+                    style)) {
+        return;
+    }
     const char* text = "Querying Device ...";
     HFONT font = GetSkinFont(SkinFont::VerdanaBold);
     const SIZE size = MeasureText(font, text);
     CreateControl(hwnd_, "STATIC", text, SS_LEFT | SS_NOPREFIX, splash_ids::kLabel1,
-                  Place{64, 36, static_cast<int>(size.cx), static_cast<int>(size.cy)}, font);
+                  Place{kSplashLabel1.left, kSplashLabel1.top, static_cast<int>(size.cx),
+                        static_cast<int>(size.cy)},
+                  font);
 }
 
 void TfrmSplash::ShowCentred() {

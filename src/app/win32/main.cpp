@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/core/drive_source.h"
-#include "app/gui/gui_options.h"
+#include "app/core/gui_options.h"
 #include "app/win32/frm_main.h"
 #include "app/win32/prompts.h"
 #include "app/win32/screenshots.h"
@@ -84,16 +84,16 @@ int Run(int argc, char** argv) {
     using namespace korvalend;
     using namespace korvalend::win32;
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (const auto answer = gui::EarlyAnswer(args, gui::DesktopProgram::Windows)) {
+    if (const auto answer = EarlyAnswer(args, DesktopProgram::Windows)) {
         ShowAnswer(*answer);
         return 0;
     }
-    const gui::GuiOptionsResult parsed = gui::ParseGuiOptions(args);
+    const GuiOptionsResult parsed = ParseGuiOptions(args);
     if (!parsed.options) {
-        ReportError(parsed.error + "\n" + gui::GuiUsageText(gui::DesktopProgram::Windows));
+        ReportError(parsed.error + "\n" + GuiUsageText(DesktopProgram::Windows));
         return 2;
     }
-    const gui::GuiOptions& options = *parsed.options;
+    const GuiOptions& options = *parsed.options;
 
     const ConfigurationBlockView block = RunningConfigurationBlock();
     std::unique_ptr<DriveSource> drives;

@@ -7,40 +7,22 @@
 #include "app/win32/frm_message.h"
 
 namespace korvalend::win32 {
-namespace {
-
-Prompts::Hooks& CurrentHooks() {
-    static Prompts::Hooks hooks;
-    return hooks;
-}
-
-}  // namespace
-
-void Prompts::SetHooks(Hooks hooks) {
-    CurrentHooks() = std::move(hooks);
-}
 
 void Prompts::ShowSystemMessage(HWND owner, const Message& message) {
-    if (CurrentHooks().message) {
-        CurrentHooks().message(message);
-        return;
-    }
+    if (HookTakesMessage(message)) return;
     // Without an owner the box must still come up above the splash, which stays on top.
     MessageBoxA(owner, message.text.c_str(), message.caption.c_str(),
                 MB_OK | MB_ICONSTOP | (owner ? 0 : MB_TOPMOST));
 }
 
 void Prompts::ShowMessage(HWND owner, const Message& message) {
-    if (CurrentHooks().message) {
-        CurrentHooks().message(message);
-        return;
-    }
+    if (HookTakesMessage(message)) return;
     TsuiMessageDialog dialog(owner, message);
     dialog.ShowModal();
 }
 
 std::optional<std::string> Prompts::OpenFile(HWND owner) {
-    if (CurrentHooks().openFile) return CurrentHooks().openFile();
+    if (auto hooked = HookedOpenFile("Any Files(*.*)|*.*")) return *hooked;
     std::vector<char> name(32768, '\0');
     OPENFILENAMEA dialog{};
     dialog.lStructSize = sizeof dialog;

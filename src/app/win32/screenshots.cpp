@@ -40,12 +40,7 @@ bool Pump(DWORD milliseconds) {
 }  // namespace
 
 ScreenshotSession::ScreenshotSession(std::string folder) : folder_(std::move(folder)) {
-    Prompts::SetHooks(Prompts::Hooks{[](const Message& message) {
-                                         std::fprintf(stderr, "Korvalend: %s: %s\n",
-                                                      message.caption.c_str(),
-                                                      message.text.c_str());
-                                     },
-                                     []() -> std::optional<std::string> { return std::nullopt; }});
+    SetPromptHooks(PromptsToStandardError("Korvalend"));
 }
 
 void ScreenshotSession::Photograph(HWND window, const std::string& name) {

@@ -1,4 +1,4 @@
-#include "builder/ansi_text.h"
+#include "sysinfo/ansi_text.h"
 
 #include <algorithm>
 

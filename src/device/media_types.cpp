@@ -1,4 +1,4 @@
-#include "mmc/type_names.h"
+#include "device/media_types.h"
 
 namespace korvalend {
 namespace {
@@ -44,12 +44,12 @@ const std::array<std::array<char, 22>, kDiscTypeCount> kDiscTypeNames{
     Padded<22>("DVD+R"),
 };
 
-const char* DriveTypeName(std::uint8_t code) {
-    return kDriveTypeNames[code < kDriveTypeCount ? code : 0].data();
+const char* DriveTypeName(DriveType type) {
+    return kDriveTypeNames[Code(type) < kDriveTypeCount ? Code(type) : 0].data();
 }
 
-const char* DiscTypeName(std::uint8_t code) {
-    return kDiscTypeNames[code < kDiscTypeCount ? code : 0].data();
+const char* DiscTypeName(DiscType type) {
+    return kDiscTypeNames[Code(type) < kDiscTypeCount ? Code(type) : 0].data();
 }
 
 }  // namespace korvalend

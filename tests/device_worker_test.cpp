@@ -1,7 +1,7 @@
-// The drive work of Korvalend.exe on its own thread, without windows: what it reports and in
+// The desktop programs' drive work on its own thread, without windows: what it reports and in
 // which order, and that ending it while a drive is busy waits only for the command in flight.
 
-#include "app/win32/device_worker.h"
+#include "app/core/device_worker.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +17,12 @@
 #include "support/sim_machine.h"
 #include "support/slow_drives.h"
 
-namespace korvalend::wintest {
+namespace korvalend {
 namespace {
 
 using namespace std::chrono_literals;
 using test::DemoDriveAt;
 using test::SlowSource;
-using win32::DeviceWorker;
-using win32::WorkerEvent;
 
 // Collects the worker's events as the window would, woken by the worker.
 class EventCollector {
@@ -40,12 +38,18 @@ class EventCollector {
     bool WaitFor(DeviceWorker& worker, WorkerEvent::Kind kind) {
         const auto end = std::chrono::steady_clock::now() + 20s;
         for (;;) {
+            int seen = 0;
+            {
+                std::lock_guard lock(mutex_);
+                seen = wakes_;
+            }
             for (WorkerEvent& event : worker.TakeEvents()) events.push_back(std::move(event));
             for (const WorkerEvent& event : events) {
                 if (event.kind == kind) return true;
             }
+            // A wake-up that came since the events were taken is not missed.
             std::unique_lock lock(mutex_);
-            if (changed_.wait_until(lock, end) == std::cv_status::timeout) return false;
+            if (!changed_.wait_until(lock, end, [&] { return wakes_ != seen; })) return false;
         }
     }
 
@@ -127,11 +131,7 @@ TEST(DeviceWorkerTest, EndingDuringAQueryWaitsOnlyForTheCommandInFlight) {
     ASSERT_TRUE(collector.WaitFor(*worker, WorkerEvent::Kind::Started));
     const int beforeQuery = counter->load();
     worker->Query();
-    const auto end = std::chrono::steady_clock::now() + 20s;
-    while (counter->load() < beforeQuery + 3 && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(5ms);
-    }
-    ASSERT_GE(counter->load(), beforeQuery + 3);
+    ASSERT_TRUE(test::WaitForCommands(*counter, beforeQuery + 3));
     const int atClose = counter->load();
     const auto closing = std::chrono::steady_clock::now();
     worker.reset();
@@ -146,15 +146,11 @@ TEST(DeviceWorkerTest, EndingDuringDiscoveryWaitsOnlyForTheCommandInFlight) {
         SlowSource({DemoDriveAt("cd-r", 0), DemoDriveAt("dvd+r", 1)}, 200ms, counter),
         RunningConfigurationBlock(), collector.Wake());
     worker->Start();
-    const auto end = std::chrono::steady_clock::now() + 20s;
-    while (counter->load() < 2 && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(5ms);
-    }
-    ASSERT_GE(counter->load(), 2);
+    ASSERT_TRUE(test::WaitForCommands(*counter, 2));
     const int atClose = counter->load();
     worker.reset();
     EXPECT_LE(counter->load(), atClose + 1);
 }
 
 }  // namespace
-}  // namespace korvalend::wintest
+}  // namespace korvalend

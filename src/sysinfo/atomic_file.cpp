@@ -1,4 +1,4 @@
-#include "builder/atomic_file.h"
+#include "sysinfo/atomic_file.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,12 +1,12 @@
-#include "app/core/settings_store.h"
+#include "sysinfo/settings_store.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <system_error>
 #include <unordered_map>
 
-#include "builder/ansi_text.h"
-#include "builder/atomic_file.h"
+#include "sysinfo/ansi_text.h"
+#include "sysinfo/atomic_file.h"
 
 namespace korvalend {
 

@@ -1,7 +1,7 @@
 // The settings operations of OSInfo, kept by the per-user settings store.
 
-#include "app/core/settings_store.h"
 #include "sysinfo/os_info.h"
+#include "sysinfo/settings_store.h"
 
 namespace korvalend {
 

@@ -1,11 +1,11 @@
-#include "app/gui/gui_options.h"
+#include "app/core/gui_options.h"
 
 #include "app/core/about_text.h"
 #include "app/core/demo_captures.h"
 #include "app/core/drive_source.h"
 #include "builder/configuration_block.h"
 
-namespace korvalend::gui {
+namespace korvalend {
 namespace {
 
 bool IsOption(const std::string& word) {
@@ -69,4 +69,4 @@ std::optional<std::string> EarlyAnswer(const std::vector<std::string>& args,
     return std::nullopt;
 }
 
-}  // namespace korvalend::gui
+}  // namespace korvalend

@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
-namespace korvalend::gui {
+namespace korvalend {
 
-// The program's command line. The options are for demonstrations and tests; the program
-// itself needs none.
+// The command line of the desktop programs (the Qt program korvalend and the Windows program
+// Korvalend.exe). The options are for demonstrations and tests; the programs themselves need
+// none.
 //   --replay FILE...   simulated drives that replay capture files instead of the machine's drives
 //   --demo [NAME]      a built-in simulated drive (cd-r when no name is given)
 //   --screenshot DIR   for the documentation only: writes pictures of the forms to DIR and ends
@@ -22,8 +23,8 @@ struct GuiOptionsResult {
     std::string error;
 };
 
-// Qt's own options (-platform and the like) are taken out by QApplication before this sees
-// the arguments.
+// A toolkit's own options (Qt's -platform and the like) are taken out by the toolkit before
+// this sees the arguments.
 GuiOptionsResult ParseGuiOptions(const std::vector<std::string>& args);
 
 // The two desktop programs that take this command line; each describes itself in its own words.
@@ -36,4 +37,4 @@ std::string GuiUsageText(DesktopProgram program);
 std::optional<std::string> EarlyAnswer(const std::vector<std::string>& args,
                                        DesktopProgram program);
 
-}  // namespace korvalend::gui
+}  // namespace korvalend

@@ -1,8 +1,8 @@
-#include "app/win32/device_worker.h"
+#include "app/core/device_worker.h"
 
 #include "app/core/stoppable_query.h"
 
-namespace korvalend::win32 {
+namespace korvalend {
 namespace {
 
 WorkerEvent Event(WorkerEvent::Kind kind, std::string text = {}, std::string error = {}) {
@@ -122,4 +122,4 @@ void DeviceWorker::DoQuery() {
     Emit(Event(WorkerEvent::Kind::QueryFinished));
 }
 
-}  // namespace korvalend::win32
+}  // namespace korvalend

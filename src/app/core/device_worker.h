@@ -15,9 +15,9 @@
 #include "app/core/stoppable_drives.h"
 #include "builder/configuration_block.h"
 
-namespace korvalend::win32 {
+namespace korvalend {
 
-// What the drive work reports back to the window, in the order it happened.
+// What the drive work reports back to the main window, in the order it happened.
 struct WorkerEvent {
     enum class Kind { Started, ReportCleared, ReportLine, QueryFinished, UserFileApplied };
     Kind kind = Kind::QueryFinished;
@@ -27,11 +27,12 @@ struct WorkerEvent {
     std::string error;  // Started, UserFileApplied: the user file's conversion error, if any
 };
 
-// Does all drive work on one thread of its own: discovery, drive selection, the report and the
+// Does all drive work of the desktop programs on one thread of its own, so that their windows
+// stay responsive while a drive spins up: discovery, drive selection, the report and the
 // user-defined media file. It owns the application logic (and so the device object, which is
 // not thread-safe); only its thread touches it. Jobs run one at a time in the order given;
 // events are queued for the window, and `wake` (called on the worker's thread) tells the
-// window to take them.
+// window's thread to take them.
 class DeviceWorker {
   public:
     DeviceWorker(std::unique_ptr<DriveSource> source, ConfigurationBlockView block,
@@ -77,4 +78,4 @@ class DeviceWorker {
     std::thread thread_;  // last: starts when everything above exists
 };
 
-}  // namespace korvalend::win32
+}  // namespace korvalend

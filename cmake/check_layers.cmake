@@ -1,0 +1,81 @@
+# Fails when a source file includes a header of a layer its own layer does not reach through the
+# arrows of cmake/layers.cmake (a lower layer reaching up, or a layer reaching sideways), or a
+# header of a platform folder from outside that folder.
+#   cmake -DROOT=<source tree> -P cmake/check_layers.cmake
+cmake_minimum_required(VERSION 3.20)
+if(NOT ROOT)
+    message(FATAL_ERROR "check_layers: give the tree to check with -DROOT=<folder>")
+endif()
+include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
+
+# The layer whose folder holds a path (relative to ROOT, or an include path relative to src/).
+function(layer_of path prefix out)
+    set(found "")
+    set(length 0)
+    foreach(layer IN LISTS KORVALEND_LAYERS)
+        set(dir ${KORVALEND_LAYER_${layer}_DIR})
+        if(prefix STREQUAL "src/")
+            string(REGEX REPLACE "^src/" "" dir "${dir}")
+        endif()
+        string(LENGTH "${dir}/" dir_length)
+        string(SUBSTRING "${path}" 0 ${dir_length} start)
+        if(start STREQUAL "${dir}/" AND dir_length GREATER length)
+            set(found ${layer})
+            set(length ${dir_length})
+        endif()
+    endforeach()
+    set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+# The platform folder a path lies in ("device/linux"), or nothing.
+function(platform_folder_of path out)
+    set(found "")
+    foreach(platform IN LISTS KORVALEND_PLATFORM_FOLDERS)
+        if(path MATCHES "^(.*/)?([a-z_]+/${platform})/")
+            set(found "${CMAKE_MATCH_2}")
+        endif()
+    endforeach()
+    set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+set(violations "")
+set(files_checked 0)
+foreach(layer IN LISTS KORVALEND_LAYERS)
+    korvalend_layer_reach(${layer} reach)
+    file(GLOB_RECURSE sources RELATIVE ${ROOT} ${ROOT}/${KORVALEND_LAYER_${layer}_DIR}/*.h
+        ${ROOT}/${KORVALEND_LAYER_${layer}_DIR}/*.cpp)
+    foreach(source IN LISTS sources)
+        layer_of("${source}" "" own)
+        if(NOT own STREQUAL layer)
+            continue()  # a folder of a layer nested in this one's (app/core in app)
+        endif()
+        math(EXPR files_checked "${files_checked} + 1")
+        platform_folder_of("${source}" own_platform)
+        file(STRINGS ${ROOT}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
+        foreach(line IN LISTS includes)
+            string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" header "${line}")
+            layer_of("${header}" "src/" target)
+            if(target STREQUAL "")
+                continue()  # a header beside the file, or of the build
+            endif()
+            if(NOT target IN_LIST reach)
+                string(APPEND violations
+                    "  ${source}: includes ${header}, of the layer ${target}, which ${layer} "
+                    "does not reach\n")
+            endif()
+            platform_folder_of("${header}" header_platform)
+            if(header_platform AND NOT header_platform STREQUAL "${own_platform}")
+                string(APPEND violations
+                    "  ${source}: includes ${header}, which belongs to ${header_platform} only\n")
+            endif()
+        endforeach()
+    endforeach()
+endforeach()
+
+if(violations)
+    message(FATAL_ERROR "Includes across the layers (see cmake/layers.cmake):\n${violations}")
+endif()
+if(files_checked EQUAL 0)
+    message(FATAL_ERROR "check_layers: no source files under ${ROOT}")
+endif()
+message(STATUS "Layers kept: ${files_checked} files include only what their layers reach")
