@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/core/demo_captures.h"
 #include "app/core/media_check_app.h"
 #include "app/core/media_report.h"
@@ -252,10 +254,37 @@ TEST(DiscChange, TheDriveSayingItsDiscChangedMidReportIsTold) {
         EXPECT_EQ(facts.discChange.has_value(), c.told);
         EXPECT_FALSE(facts.systemFailure.has_value());
         if (c.told) {
-            EXPECT_EQ(facts.discChange->sense.substr(0, 6),
-                      SenseCodeOf(c.sense.senseKey, c.sense.asc, c.sense.ascq));
+            EXPECT_EQ(facts.discChange->why.substr(0, 21),
+                      "the drive said " + SenseCodeOf(c.sense.senseKey, c.sense.asc, c.sense.ascq));
         }
     }
+}
+
+TEST(DiscChange, TwoClassificationsThatDisagreeTellOfAChangeTheSystemSawFirst) {
+    // The disc line's name comes from a second classification. Between the two the disc was
+    // changed, and the system met the unit attention (a kernel's own polling): no sense tells,
+    // but the ATIP does.
+    std::vector<DriveCapture> captures = *DemoCaptures("cd-r");
+    auto& exchanges = captures[0].exchanges;
+    const auto atip =
+        std::find_if(exchanges.begin(), exchanges.end(),
+                     [](const RecordedExchange& ex) { return ex.command == kAtip24 && !ex.sense; });
+    ASSERT_NE(atip, exchanges.end());
+    RecordedExchange rewritable = *atip;
+    rewritable.data.at(6) = 0xC0;  // NORMAL CD-RW
+    exchanges.push_back(rewritable);
+    FailingMachine m(captures);
+    AtapiDevice& device = m.Start();
+    ASSERT_TRUE(device.SelectDrive(0));
+    LineSink sink;
+    const ReportFacts facts = m.Report(sink);
+    // The lines as the report makes them: the name of the second, the path of the first.
+    ASSERT_EQ(sink.lines.size(), test::kCdRExampleLines.size());
+    EXPECT_EQ(sink.lines[1], "         Disc Type = NORMAL CD-RW         ");
+    EXPECT_EQ(sink.lines[2], "          Material = Phthalocyanine");
+    ASSERT_TRUE(facts.discChange.has_value());
+    EXPECT_EQ(facts.discChange->why, "the disc was CDR (A+), then NORMAL CD-RW");
+    EXPECT_FALSE(facts.systemFailure.has_value());
 }
 
 TEST(DiscChange, AChangeTheReportsFirstWaitSawIsTheDiscItDescribes) {

@@ -152,7 +152,7 @@ void WriteReportJson(const DriveRecord* record, const ReportFacts& facts,
         json.BeginObject("discChange");
         json.String("device", facts.discChange->device);
         json.String("name", facts.discChange->name);
-        json.String("sense", facts.discChange->sense);
+        json.String("why", facts.discChange->why);
         json.String("message", DiscChangeMessage(*facts.discChange));
         json.EndObject();
     } else {

@@ -165,8 +165,18 @@ ReportFacts RunMediaReport(AtapiDevice& device, const DriveRecord* record,
     const unsigned index = IndexOfRecord(device, *record);
     facts.systemFailure = UnopenedDriveFailure(device, index);
     if (!facts.systemFailure) facts.systemFailure = watch.SinceFor(device, index);
+    // Commands the system did not carry explain any disagreement; none tells of a disc then.
+    if (facts.systemFailure) return facts;
     if (device.MediumChangeCount() > changesBefore) {
         facts.discChange = DiscChangeOf(*record, device.LastMediumChange());
+    } else if (facts.discTypeName != DiscTypeName(facts.discType)) {
+        // The name comes from a classification of its own: when the two differ, the disc did
+        // between them, though the drive's word of it may have gone to the system.
+        facts.discChange =
+            DiscChangeOf(*record, "disc", DiscTypeName(facts.discType), facts.discTypeName);
+    } else if (facts.hasDriveLine && facts.driveTypeName != DriveTypeName(facts.driveType)) {
+        facts.discChange =
+            DiscChangeOf(*record, "drive", facts.driveTypeName, DriveTypeName(facts.driveType));
     }
     return facts;
 }

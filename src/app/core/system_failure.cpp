@@ -48,13 +48,21 @@ DiscChange DiscChangeOf(const DriveRecord& record, const SenseTriple& sense) {
     const SystemFailure named = Named(record);
     std::string text = SenseTextOf(sense.senseKey, sense.asc, sense.ascq);
     if (!text.empty() && text.back() == ' ') text.pop_back();
-    return DiscChange{named.device, named.name, text};
+    return DiscChange{named.device, named.name, "the drive said " + text};
+}
+
+DiscChange DiscChangeOf(const DriveRecord& record, const char* what, std::string_view first,
+                        std::string_view second) {
+    const SystemFailure named = Named(record);
+    return DiscChange{
+        named.device, named.name,
+        std::string("the ") + what + " was " + Trimmed(first) + ", then " + Trimmed(second)};
 }
 
 std::string DiscChangeMessage(const DiscChange& change) {
     return "The disc in the drive " + change.device +
            (change.name.empty() ? "" : " (" + change.name + ")") +
-           " was changed or taken out while the report was made (the drive said " + change.sense +
+           " was changed or taken out while the report was made (" + change.why +
            "): the lines may mix two discs; make the report again";
 }
 

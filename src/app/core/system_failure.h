@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "device/atapi_device.h"
@@ -29,14 +30,20 @@ struct SystemFailure {
 std::string SystemFailureMessage(const SystemFailure& failure);
 
 // The disc was changed or taken out (or the tray opened) while a report was made, as the drive
-// said: the report's lines may mix two discs, or the fallbacks of commands the change failed.
+// said, or as two classifications of one report disagree (the system may have met the drive's
+// word of the change first): the report's lines may mix two discs, or the fallbacks of commands
+// the change failed.
 struct DiscChange {
     std::string device;  // as in SystemFailure
     std::string name;
-    std::string sense;  // the drive's last word on it: code and text, "062800 ..."
+    std::string why;  // "the drive said 062800 ...", "the disc was DVD-ROM, then CD-ROM"
 };
 
+// The drive's word on a change.
 DiscChange DiscChangeOf(const DriveRecord& record, const SenseTriple& sense);
+// Two classifications of one report: what it was, then what it was again ("disc", "drive").
+DiscChange DiscChangeOf(const DriveRecord& record, const char* what, std::string_view first,
+                        std::string_view second);
 std::string DiscChangeMessage(const DiscChange& change);
 
 // The failure counts of every drive at one moment, to tell what failed after it.
