@@ -559,7 +559,7 @@ class FaultTest:
             outcome = "disc-changed"
             if not any(device in s and "was changed or taken out" in s for s in said):
                 problems.append(f"exit code 5 without a message naming {device}: {said}")
-            if result["command"] == "report" and not (document.get("discChange") or {}).get("sense"):
+            if result["command"] == "report" and not (document.get("discChange") or {}).get("why"):
                 problems.append(f"exit code 5 without discChange: {document.get('discChange')!r}")
             if gone_possible:
                 problems.append("exit code 5 for a drive pulled out")
