@@ -8,6 +8,7 @@
 #   NODES                      the optical drives the kernel has now
 #   RUN ID LIMIT PROGRAM ARG...  run PROGRAM (korvalend-cli or korvalend-cli-asan) with the
 #                              arguments, killed after LIMIT seconds
+#   RESEND ID                  the last run's RC line and outputs once more
 #   DMESG                      the kernel messages since the last DMESG
 #   QUIT                       power off
 # and gets, for a run:
@@ -64,11 +65,18 @@ run_one() {  # run_one ID LIMIT PROGRAM ARG...
         tee /tmp/err | while IFS= read -r line; do printf 'LINE %s %s\n' "$id" "$line" >&3; done
     end=$(uptime_now)
     # The sizes of the outputs let the host tell a lost transfer from a silent program.
-    say "RC $id $(cat /tmp/rc) $(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", b - a }')" \
-        "$(wc -c </tmp/out) $(wc -c </tmp/err)"
-    send_file "$id" out /tmp/out
-    send_file "$id" err /tmp/err
-    say "DONE $id"
+    echo "RC $id $(cat /tmp/rc) $(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", b - a }')" \
+        "$(wc -c </tmp/out) $(wc -c </tmp/err)" >/tmp/rcline
+    send_outputs "$id"
+}
+
+# The outcome of the last run; again when the host asks, as the serial line can drop a byte
+# when the host is slow to read.
+send_outputs() {  # send_outputs ID
+    say "$(cat /tmp/rcline)"
+    send_file "$1" out /tmp/out
+    send_file "$1" err /tmp/err
+    say "DONE $1"
 }
 
 cd /tmp || exit 1
@@ -86,6 +94,7 @@ while IFS= read -r request <&3; do
             shift
             run_one "$@"
             ;;
+        RESEND) send_outputs "$2" ;;
         DMESG)
             dmesg -c >/tmp/dmesg
             send_file 0 dmesg /tmp/dmesg

@@ -80,6 +80,7 @@ PHASE_ORDER = ["before", "discovery", "report", "lines", "after", "none", "-"]
 DRIVE_LINE = "        Drive Type = "
 SPEED_LINE = "Korvalend Speed Limit = "
 VENDOR_PROBE = "DF 11 00 00"
+NODE = re.compile(r"sr\d+=\d+:\d+:\d+:\d+:(ata|virtio|usb)")
 SANITIZER = re.compile(r"AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer|runtime error:")
 EXIT_SYSTEM_FAILURE = 4
 EXIT_DISC_CHANGED = 5
@@ -157,6 +158,7 @@ class Guest:
 
     def __init__(self, path, deadline):
         self.sock = connect_unix(path, deadline)
+        self.resent = 0  # runs whose outputs had to be sent again
         self.lines = queue.Queue()
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
@@ -197,28 +199,38 @@ class Guest:
 
     def nodes(self):
         """{kind: (device path, H:C:T:L)} of the optical drives the guest's kernel has now."""
-        self.send("NODES")
-        line = self.wait_for("NODES", 60)
-        found = {}
-        for item in line.split()[1:]:
-            name, _, rest = item.partition("=")
-            address, _, kind = rest.rpartition(":")
-            found[kind] = ("/dev/" + name, address)
-        return found
+        for _ in range(4):
+            self.send("NODES")
+            items = self.wait_for("NODES", 60).split()[1:]
+            # A line the serial port damaged is asked for again.
+            if all(NODE.fullmatch(item) for item in items):
+                found = {}
+                for item in items:
+                    name, _, rest = item.partition("=")
+                    address, _, kind = rest.rpartition(":")
+                    found[kind] = ("/dev/" + name, address)
+                return found
+        raise Failure("the guest's list of drives came damaged four times")
 
     def run(self, run_id, limit, program, args, on_start=None, on_line=None):
         """Runs a program in the guest; returns a dict with rc, seconds, out, err, start and the
         arrival time of each standard error line. on_start and on_line are told as they come."""
         self.send(" ".join(["RUN", str(run_id), str(limit), program] + args))
-        result = {"lines": [], "rc": None, "seconds": None, "out": b"", "err": b""}
+        # The start is the request's until the guest says START (a line the port may drop).
+        result = {"lines": [], "rc": None, "seconds": None, "out": b"", "err": b"",
+                  "start": time.monotonic()}
         blocks = {}
         current = None
+        resent = 0
         while True:
             when, line = self.next_line(limit + 60)
             word, _, rest = line.partition(" ")
             if current is not None:
                 if word == "E64":
-                    blocks[current[0]] = base64.b64decode("".join(current[1]))
+                    try:
+                        blocks[current[0]] = base64.b64decode("".join(current[1]))
+                    except ValueError:
+                        pass  # a byte the line dropped: the sizes will not agree
                     current = None
                 else:
                     current[1].append(line.strip())
@@ -235,21 +247,31 @@ class Guest:
                 if on_line:
                     on_line(when, rest)
             elif word == "RC":
-                code, seconds, out_size, err_size = rest.split()
-                result["rc"] = int(code)
-                result["seconds"] = float(seconds)
-                result["sizes"] = (int(out_size), int(err_size))
+                try:
+                    code, seconds, out_size, err_size = rest.split()
+                    result["rc"] = int(code)
+                    result["seconds"] = float(seconds)
+                    result["sizes"] = (int(out_size), int(err_size))
+                except ValueError:
+                    result["rc"] = None  # a damaged line: asked for again at DONE
             elif word == "B64":
                 current = (rest, [])
             elif word == "DONE":
-                result["end"] = when
+                result["end"] = result.get("end", when)
                 result["out"] = blocks.get("out", b"")
                 result["err"] = blocks.get("err", b"")
-                if (len(result["out"]), len(result["err"])) != result.get("sizes"):
-                    raise Failure(f"run {run_id}: the guest sent outputs of "
-                                  f"{len(result['out'])} and {len(result['err'])} bytes, not "
-                                  f"{result.get('sizes')}")
-                return result
+                sizes = (len(result["out"]), len(result["err"]))
+                if result["rc"] is not None and sizes == result.get("sizes"):
+                    return result
+                # The serial line dropped a byte on the way: the guest sends it all again.
+                resent += 1
+                if resent > 3:
+                    raise Failure(f"run {run_id}: the guest's outputs came {sizes} bytes long, "
+                                  f"not {result.get('sizes')}, four times")
+                self.resent += 1
+                blocks, current = {}, None
+                result["rc"] = None
+                self.send(f"RESEND {run_id}")
 
     def dmesg(self):
         self.send("DMESG")
@@ -793,7 +815,9 @@ class FaultTest:
             where = ", ".join(f"{p} {phases[p]}" for p in PHASE_ORDER if phases[p])
             print(f"{name:14s} {len(rows):4d}  {longest:6.1f}s  {failed:6d}  {text} ({where})")
         sanitized = sum(1 for r in self.rows if r["program"].endswith("asan"))
-        print(f"{sanitized} of the runs used the sanitizer build")
+        print(f"{sanitized} of the runs used the sanitizer build; the outputs of "
+              f"{getattr(getattr(self, 'guest', None), 'resent', 0)} had to be sent again "
+              "(a byte the serial line dropped)")
 
     def main(self):
         os.makedirs(self.args.work, exist_ok=True)
