@@ -44,6 +44,11 @@ std::string SystemFailureMessage(const SystemFailure& failure) {
            failure.words;
 }
 
+std::string StoppedAnsweringLine(const SystemFailure& failure) {
+    return "The drive " + failure.device + (failure.name.empty() ? "" : " (" + failure.name + ")") +
+           " stopped answering: " + failure.words;
+}
+
 DiscChange DiscChangeOf(const DriveRecord& record, const SenseTriple& sense) {
     const SystemFailure named = Named(record);
     std::string text = SenseTextOf(sense.senseKey, sense.asc, sense.ascq);

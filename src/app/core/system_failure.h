@@ -28,6 +28,9 @@ struct SystemFailure {
 
 // One line for the user that names the drive and gives the system's words.
 std::string SystemFailureMessage(const SystemFailure& failure);
+// The line a desktop program adds below a report during which the drive stopped answering: the
+// report's lines stay as they were made, and this one says that they do not describe the drive.
+std::string StoppedAnsweringLine(const SystemFailure& failure);
 
 // The disc was changed or taken out (or the tray opened) while a report was made, as the drive
 // said, or as two classifications of one report disagree (the system may have met the drive's
