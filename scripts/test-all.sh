@@ -2,9 +2,9 @@
 # Every test: installs what is needed, builds, runs the unit tests, the same tests once more
 # under AddressSanitizer and UndefinedBehaviorSanitizer, each fuzz harness once over its corpus,
 # the Windows build under Wine (x86_64 here, i686 under 32-bit Wine in a QEMU guest with Windows
-# set to Wine's default, XP and 98), the drive test against the CD/DVD drives that QEMU emulates,
-# builds the Debian package and installs, runs and removes it, and checks the desktop program in
-# real windows under a window manager.
+# set to Wine's default, XP and 98), the drive test against the CD/DVD drives that QEMU emulates
+# and the fault test that changes them under the program, builds the Debian package and installs,
+# runs and removes it, and checks the desktop program in real windows under a window manager.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,5 +17,9 @@ tests/wine32/run-wine32-tests.sh --no-build
 # The guest's program is linked statically from the unit-test build's objects.
 cmake --build build -j"$(nproc)" --target korvalend-cli-static
 tests/qemu/run-drive-tests.sh --cli build/bin/korvalend-cli-static
+# The same guest with its drives changed under the program: a short randomised pass of the fault
+# test, some runs with the sanitizer build from build-sanitize/ (its seed is printed).
+tests/qemu/run-fault-tests.sh --cli build/bin/korvalend-cli-static \
+    --sanitize-cli build-sanitize/bin/korvalend-cli
 tests/package/run-package-test.sh
 tests/x11/run-window-tests.sh

@@ -64,15 +64,24 @@ TEST(CaptureFormat, FormatAndParseRoundTrip) {
     RecordedExchange d = sim::Answer(sim::commands::kDiscInformation256, kDirectionIn, 256);
     d.timeout = true;
     d.rawSense = {0x72, 0x05, 0x24, 0x00};
-    capture.exchanges = {a, b, c, d};
+    RecordedExchange e = sim::Answer(sim::commands::kTestUnitReady, kDirectionNone, 0);
+    e.systemError = "SG_IO failed: No such device";
+    capture.exchanges = {a, b, c, d, e};
+    // Later opens: the last repeats, so the repeats at the end are not written.
+    capture.laterOpens = {OpenError::None, OpenError::NotFound, OpenError::NotFound};
 
     const std::string text = FormatCapture(capture);
+    EXPECT_NE(text.find("\nopen denied ok missing\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nsystem-error SG_IO failed: No such device\n"), std::string::npos);
     const CaptureParseResult parsed = ParseCapture(text, "round-trip");
     ASSERT_TRUE(parsed.capture) << parsed.error;
     EXPECT_EQ(FormatCapture(*parsed.capture), text);
     EXPECT_EQ(parsed.capture->addressStatus, AddressStatus::Refused);
     EXPECT_EQ(parsed.capture->busType, kBusUsb);
     EXPECT_EQ(parsed.capture->openError, OpenError::PermissionDenied);
+    EXPECT_EQ(parsed.capture->laterOpens,
+              (std::vector<OpenError>{OpenError::None, OpenError::NotFound}));
+    EXPECT_EQ(parsed.capture->exchanges[4].systemError, e.systemError);
     EXPECT_EQ(parsed.capture->exchanges[0].data, a.data);
     EXPECT_DOUBLE_EQ(parsed.capture->exchanges[0].seconds, 0.25);
 }
@@ -174,6 +183,11 @@ TEST(CaptureFormat, MalformedFilesNameTheLine) {
         {"korvalend-capture 1\r\ncommand 12 00 00 00 60 00 00 00 00 00 00 00 in 96\r\n"
          "transferred many\r\n",
          "bad.cap:3: bad byte count"},
+        {"korvalend-capture 1\ncommand 00 00 00 00 00 00 00 00 00 00 00 00 none 0\n"
+         "system-error # nothing said\n",
+         "bad.cap:3: 'system-error' takes what the system said"},
+        {"korvalend-capture 1\nopen\n", "bad.cap:2: 'open' takes ok, denied, missing or busy"},
+        {"korvalend-capture 1\nopen ok gone\n", "bad.cap:2: unknown open state 'gone'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -181,6 +195,43 @@ TEST(CaptureFormat, MalformedFilesNameTheLine) {
         EXPECT_FALSE(parsed.capture);
         EXPECT_EQ(parsed.error.rfind(c.error, 0), 0u) << parsed.error;
     }
+}
+
+TEST(CaptureFormat, TheSystemsWordsAreKeptOnOneLineAsTheyReadBack) {
+    EXPECT_EQ(CaptureLineText("SG_IO failed: No such device"), "SG_IO failed: No such device");
+    EXPECT_EQ(CaptureLineText("  two\twords #3\r\nand  more \x7f"), "two words 3 and more");
+    EXPECT_EQ(CaptureLineText("\n#\t"), "");
+    RecordedExchange ex = sim::Answer(sim::commands::kTestUnitReady, kDirectionNone, 0);
+    ex.systemError = "SCSI pass-through to the drive E: failed (The device is not ready.)";
+    DriveCapture capture;
+    capture.exchanges = {ex};
+    const CaptureParseResult parsed = ParseCapture(FormatCapture(capture), "words");
+    ASSERT_TRUE(parsed.capture) << parsed.error;
+    EXPECT_EQ(parsed.capture->exchanges[0].systemError, ex.systemError);
+}
+
+TEST(SimulatedPlatform, OpensFollowTheCapturesStatesAndTheLastRepeats) {
+    VirtualClock clock;
+    SimulatedPlatform platform(clock);
+    DriveCapture capture;
+    capture.laterOpens = {OpenError::None, OpenError::NotFound};
+    platform.AddDrive(capture);
+    // The address query opens first (ok), then a drive open (ok), then it is gone for good.
+    EXPECT_EQ(platform.QueryAddress("/dev/sr0").status, AddressStatus::Known);
+    EXPECT_NE(platform.Open("/dev/sr0").connection, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        const OpenResult gone = platform.Open("/dev/sr0");
+        EXPECT_EQ(gone.connection, nullptr);
+        EXPECT_EQ(gone.error, OpenError::NotFound);
+    }
+    EXPECT_EQ(platform.Drive(0).OpenCount(), 1);
+    // A drive told to fail from now on keeps what it gave so far.
+    SimulatedPlatform second(clock);
+    second.AddDrive(DriveCapture{});
+    EXPECT_EQ(second.QueryAddress("/dev/sr0").status, AddressStatus::Known);
+    second.Drive(0).SetOpenError(OpenError::Busy);
+    EXPECT_EQ(second.Open("/dev/sr0").error, OpenError::Busy);
+    EXPECT_EQ(second.Drive(0).Capture().openError, OpenError::None);
 }
 
 TEST(CaptureFormat, MissingFileIsAClearError) {

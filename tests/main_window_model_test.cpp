@@ -15,10 +15,12 @@
 #include <thread>
 
 #include "app/core/about_text.h"
+#include "app/core/media_check_app.h"
 #include "builder/builder_core.h"
 #include "builder/configuration_block.h"
 #include "device/sim/capture.h"
 #include "support/example_reports.h"
+#include "support/failing_drives.h"
 #include "support/recording_views.h"
 #include "support/run_program.h"
 #include "support/scratch_directory.h"
@@ -224,6 +226,66 @@ TEST_F(MainWindowModelTest, ReportLinesArriveInOrderWithPleaseWaitFirst) {
         expected += (i == 0 ? "" : "\n") + kCdRExampleLines[i];
         EXPECT_EQ(seen[i], expected);
     }
+}
+
+class LineSink final : public ReportSink {
+  public:
+    std::vector<std::string> lines;
+    void Clear() override { lines.clear(); }
+    void AddLine(const std::string& line) override { lines.push_back(line); }
+};
+
+// A drive pulled out during a report: the report's lines stay as they are made, one line below
+// them says that the drive stopped answering, and the window stays usable: a second query runs
+// as a report of the drive gone does.
+TEST_F(MainWindowModelTest, ADriveThatStopsAnsweringIsToldBelowTheReportsLines) {
+    const std::string stopped = "The drive /dev/sr0 (VARNOLD DVD+RW DRU-510A) stopped answering: " +
+                                std::string(test::kDriveGoneWords);
+    for (const int carried : {0, 6}) {
+        SCOPED_TRACE(carried);
+        // The lines of the same report without a window.
+        test::FailingPlatform* failingAlone = nullptr;
+        std::unique_ptr<DriveSource> alone =
+            test::FailingSource({DemoDriveAt("cd-r", 0)}, failingAlone);
+        MediaCheckApp app(*alone->platform, *alone->clock, RunningConfigurationBlock());
+        ASSERT_EQ(app.Start(), StartupStatus::Ready);
+        failingAlone->FailAfter(carried);
+        LineSink sink;
+        const ReportFacts facts = app.Query(sink);
+        ASSERT_TRUE(facts.systemFailure);
+        std::vector<std::string> expected = sink.lines;
+        expected.push_back(stopped);
+
+        test::FailingPlatform* failing = nullptr;
+        ASSERT_TRUE(Start(test::FailingSource({DemoDriveAt("cd-r", 0)}, failing)));
+        failing->FailAfter(carried);
+        ASSERT_TRUE(Query());
+        EXPECT_EQ(view->report, expected);
+        EXPECT_EQ(model->ReportLines(), expected);
+        EXPECT_EQ(view->enabled, (ControlStates{true, true, true}));
+        EXPECT_TRUE(view->messages.empty());
+        // Every command of a second report fails at once: the lines of a drive gone from the
+        // start, and the same line below them.
+        failingAlone->FailAfter(0);
+        const std::vector<std::string> first = std::move(expected);
+        expected.clear();
+        app.Query(sink);
+        expected = sink.lines;
+        expected.push_back(stopped);
+        ASSERT_TRUE(Query());
+        EXPECT_EQ(view->report, expected);
+        EXPECT_EQ(first.back(), expected.back());
+        End();
+        view = std::make_unique<RecordingMainWindow>();
+    }
+}
+
+// A report during which the system carried every command has no such line.
+TEST_F(MainWindowModelTest, AReportWithoutFailuresHasNoLineBelowIt) {
+    test::FailingPlatform* failing = nullptr;
+    ASSERT_TRUE(Start(test::FailingSource({DemoDriveAt("cd-r", 0)}, failing)));
+    ASSERT_TRUE(Query());
+    EXPECT_EQ(view->report, kCdRExampleLines);
 }
 
 TEST_F(MainWindowModelTest, ChoosingAnotherDriveClearsTheReport) {

@@ -6,6 +6,7 @@
 #include "device/linux/linux_platform.h"
 #endif
 #include "device/sim/recording_platform.h"
+#include "support/failing_drives.h"
 #include "support/run_program.h"
 #include "support/sim_machine.h"
 
@@ -91,6 +92,67 @@ TEST(Recording, OddTransportsReplayTheSame) {
     EXPECT_EQ(first[3].last.senseTriple, (SenseTriple{0, 0x00, 0x11}));
     EXPECT_FALSE(first[4].ok);
     EXPECT_EQ(recorded->exchanges.size(), reparsed.capture->exchanges.size());
+}
+
+// What one command gave and what the device made of it.
+struct Outcome {
+    bool ok;
+    std::uint32_t failures;
+    std::string words;
+    auto operator<=>(const Outcome&) const = default;
+};
+
+void PrintTo(const Outcome& o, std::ostream* os) {
+    *os << "{" << o.ok << ", " << o.failures << ", \"" << o.words << "\"}";
+}
+
+// Discovery, a few commands, the drive pulled out, a few more, and an attempt to open it again.
+std::vector<Outcome> PullOut(DevicePlatform& platform, Clock& clock,
+                             test::FailingPlatform* failing) {
+    AtapiDevice device(platform, clock);
+    std::vector<Outcome> seen;
+    EXPECT_TRUE(device.SelectDrive(0));
+    if (failing) failing->FailAfter(2);
+    for (int i = 0; i < 4; ++i) {
+        const bool ok = device.TestUnitReady();
+        seen.push_back({ok, device.SystemFailuresOf(0).count, device.SystemFailuresOf(0).words});
+    }
+    // The open's failure is the platform's own text, which a capture does not keep.
+    const bool selected = device.SelectDrive(0);
+    seen.push_back({selected, device.SystemFailuresOf(0).count,
+                    device.LastOpenFailure().error == OpenError::NotFound ? "gone" : "?"});
+    return seen;
+}
+
+TEST(Recording, ADriveThatGoesAwayReplaysTheSame) {
+    VirtualClock clock;
+    SimulatedPlatform live(clock);
+    live.AddDrive(test::WriterCapture());
+    test::FailingPlatform failing(live);
+    RecordingPlatform recorder(failing, clock);
+    const std::vector<Outcome> first = PullOut(recorder, clock, &failing);
+
+    const DriveCapture* recorded = recorder.CaptureOf("/dev/sr0");
+    ASSERT_NE(recorded, nullptr);
+    const std::string text = FormatCapture(*recorded);
+    // Opened for its address, by discovery and once more, then gone.
+    EXPECT_NE(text.find("\nopen ok ok ok missing\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nsystem-error SG_IO failed: No such device\n"), std::string::npos);
+    const CaptureParseResult reparsed = ParseCapture(text, "recorded");
+    ASSERT_TRUE(reparsed.capture) << reparsed.error;
+    VirtualClock replayClock;
+    SimulatedPlatform replay(replayClock);
+    replay.AddDrive(*reparsed.capture);
+    EXPECT_EQ(PullOut(replay, replayClock, nullptr), first);
+
+    const std::vector<Outcome> expected{
+        {true, 0, ""},
+        {true, 0, ""},
+        {false, 1, test::kDriveGoneWords},
+        {false, 2, test::kDriveGoneWords},
+        {false, 3, "gone"},
+    };
+    EXPECT_EQ(first, expected);
 }
 
 #ifdef __linux__

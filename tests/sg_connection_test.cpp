@@ -178,7 +178,9 @@ TEST_F(SgConnectionTest, OtherCommandsNeverTakeTheGenericNode) {
     kernel_.answer = [](int, sg_io_hdr_t&) { return EIO; };
     auto connection = Connect(GenericPath());
     std::vector<std::uint8_t> data(96);
-    EXPECT_FALSE(connection->Execute(kInquiry, kDirectionIn, data, 108000).completed);
+    const TransportResult result = connection->Execute(kInquiry, kDirectionIn, data, 108000);
+    EXPECT_FALSE(result.completed);
+    EXPECT_EQ(result.systemError, "SG_IO failed: Input/output error");
     ASSERT_EQ(kernel_.seen.size(), 1u);
     EXPECT_EQ(kernel_.seen[0].descriptor, kernel_.blockDescriptor);
 }
@@ -242,8 +244,19 @@ TEST_F(SgConnectionTest, RefusalStandsWithoutAGenericNode) {
         EXPECT_FALSE(result.completed);
         EXPECT_EQ(result.sense, SenseBuffer{});
         EXPECT_EQ(result.transferred, 0u);
+        EXPECT_EQ(result.systemError, "") << "the report falls back as for a refusing drive";
         EXPECT_EQ(kernel_.seen.size(), 1u);
     }
+}
+
+TEST_F(SgConnectionTest, ARetryOnTheGenericNodeOfADriveThatWentAwayNamesTheSystemsWords) {
+    kernel_.answer = [](int, sg_io_hdr_t&) { return ENODEV; };
+    auto connection = Connect(GenericPath());
+    std::vector<std::uint8_t> data(8);
+    const TransportResult result = connection->Execute(kVendor, kDirectionIn, data, 108000);
+    EXPECT_FALSE(result.completed);
+    EXPECT_EQ(result.systemError, "SG_IO failed: No such device");
+    EXPECT_EQ(kernel_.seen.size(), 2u);
 }
 
 }  // namespace

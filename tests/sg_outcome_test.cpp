@@ -197,6 +197,57 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(param.param.name);
     });
 
+// What the system failed to carry is said in its words; a drive's answer, or a refusal by the
+// block layer's command filter (met with the fallbacks), says nothing.
+TEST(SgOutcome, TheSystemsFailuresAreNamedInItsWords) {
+    struct Case {
+        const char* name;
+        int errorNumber;
+        std::uint8_t status;
+        std::uint16_t hostStatus;
+        std::uint16_t driverStatus;
+        std::vector<std::uint8_t> sense;
+        const char* systemError;
+    };
+    const Case cases[] = {
+        {"drive pulled out", ENODEV, kGood, 0, 0, {}, "SG_IO failed: No such device"},
+        {"I/O error", EIO, kCheckCondition, 0, kDriverSense, Fixed(0x05, 0x20, 0x00),
+         "SG_IO failed: Input/output error"},
+        {"no such device or address",
+         ENXIO,
+         kGood,
+         0,
+         0,
+         {},
+         "SG_IO failed: No such device or address"},
+        {"command filter", EPERM, kGood, 0, 0, {}, ""},
+        {"no connection", 0, kGood, 0x01, 0, {}, "the host adapter reported DID_NO_CONNECT"},
+        {"host error", 0, kGood, kDidError, 0, {}, "the host adapter reported DID_ERROR"},
+        {"host time-out", 0, kGood, kDidTimeOut, 0, {}, "the host adapter reported DID_TIME_OUT"},
+        {"unnamed host status", 0, kGood, 0x2A, 0, {}, "the host adapter reported 0x2A"},
+        {"driver time-out", 0, kGood, 0, kDriverTimeout, {}, "the driver reported DRIVER_TIMEOUT"},
+        {"host error with the drive's sense", 0, kCheckCondition, kDidError, kDriverSense,
+         Fixed(0x04, 0x44, 0x00), ""},
+        {"drive's refusal", 0, kCheckCondition, 0, kDriverSense, Fixed(0x05, 0x24, 0x00), ""},
+        {"success", 0, kGood, 0, 0, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SgOutcome outcome;
+        outcome.errorNumber = c.errorNumber;
+        outcome.status = c.status;
+        outcome.hostStatus = c.hostStatus;
+        outcome.driverStatus = c.driverStatus;
+        outcome.sense = c.sense;
+        outcome.requested = 8;
+        const TransportResult result = InterpretSgOutcome(outcome);
+        EXPECT_EQ(result.systemError, c.systemError);
+        if (!result.systemError.empty()) {
+            EXPECT_FALSE(result.completed);
+        }
+    }
+}
+
 TEST(SgOutcome, DescriptorSenseArrivesInFixedFormat) {
     const auto raw = Descriptor(0x03, 0x11, 0x05);
     SgOutcome outcome;

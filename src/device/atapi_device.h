@@ -36,6 +36,14 @@ struct OpenFailure {
     std::string message;
 };
 
+// Commands the system refused or failed to carry to one drive of the list (not the drive's own
+// answers), and opens of it that failed once discovery had found it.
+struct SystemFailures {
+    std::uint32_t count = 0;
+    std::string words;                      // what the system said, the last time
+    OpenError openError = OpenError::None;  // the last failure was an open that gave this
+};
+
 // The one object through which the program reaches optical drives. It owns the drive list,
 // the two transfer buffers and the current drive; every command goes through ExecuteCommand.
 class AtapiDevice {
@@ -75,6 +83,14 @@ class AtapiDevice {
     const LastCommandRecord& LastCommand() const { return lastCommand_; }
     // The system's words the last time it refused to carry a command; empty when it never did.
     const std::string& TransportError() const { return transportError_; }
+    // What the system failed to carry to the drive of a list entry so far; none for an index
+    // outside the list.
+    const SystemFailures& SystemFailuresOf(unsigned index) const;
+    // Answers that say the disc was changed or taken out since the command before: a unit
+    // attention of a medium change (ASC 28h) or removal (3Ah), or medium not present for a
+    // command other than TEST UNIT READY. How many so far, and the last one.
+    std::uint32_t MediumChangeCount() const { return mediumChanges_; }
+    SenseTriple LastMediumChange() const { return lastMediumChange_; }
     // True for the operation codes (and vendor blocks) of the command set; nothing else is sent.
     static bool IsPermittedCommand(std::span<const std::uint8_t, kCommandBlockSize> commandBlock);
 
@@ -142,6 +158,7 @@ class AtapiDevice {
     void SortDrives();
     bool IdentifyDrive();
     bool Send(const CommandBlock& block, std::uint8_t direction, std::uint32_t length);
+    void NoteSystemFailure(std::int16_t index, const std::string& words, OpenError openError);
 
     const DriveProbe* probe_;
     DevicePlatform* platform_;
@@ -175,6 +192,9 @@ class AtapiDevice {
     LastCommandRecord lastCommand_;
     OpenFailure lastOpenFailure_;
     std::string transportError_;
+    std::array<SystemFailures, kMaxDrives> systemFailures_{};
+    std::uint32_t mediumChanges_ = 0;
+    SenseTriple lastMediumChange_;
 };
 
 }  // namespace korvalend

@@ -13,7 +13,11 @@ constexpr std::uint8_t kStatusCodeMask = 0x7E;
 
 TransportResult JudgeCommandOutcome(const CommandOutcome& outcome) {
     TransportResult result;
-    if (!outcome.carried) return result;  // the request never reached the drive, or never came back
+    if (!outcome.carried) {
+        // The request never reached the drive, or never came back.
+        result.systemError = outcome.systemWords;
+        return result;
+    }
 
     result.sense = NormalizeSense(outcome.sense);
     const std::uint8_t status = outcome.scsiStatus & kStatusCodeMask;
@@ -21,6 +25,7 @@ TransportResult JudgeCommandOutcome(const CommandOutcome& outcome) {
     const bool senseClean = TripleOf(result.sense).senseKey == 0;
     result.completed = statusGood && !outcome.adapterError && senseClean;
     if (result.completed) result.transferred = outcome.transferred;
+    if (outcome.adapterError && senseClean) result.systemError = outcome.systemWords;
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "device/transport.h"
 
@@ -28,13 +29,18 @@ struct CommandOutcome {
     std::span<const std::uint8_t> sense;
     // Bytes moved as far as the transport can tell.
     std::uint32_t transferred = 0;
+    // What the system said when it did not carry the command, or of the adapter's error; empty
+    // when it said nothing the user needs (a refusal of one command the caller falls back from).
+    std::string systemWords;
 };
 
 // Completed only when the request was carried, the target's status is GOOD (or CONDITION MET),
 // no adapter or driver error came with it and any sense data has sense key 0. So a CHECK
 // CONDITION is never completed, even when its sense area came back empty, and neither is a
 // BUSY or any other status. The sense goes on in fixed format whatever the outcome;
-// transferred is kept for a completed command and 0 otherwise.
+// transferred is kept for a completed command and 0 otherwise. The system's words become the
+// result's systemError for a command it did not carry, and for an adapter error that came
+// without sense data (with sense data the drive answered, whatever the adapter adds).
 TransportResult JudgeCommandOutcome(const CommandOutcome& outcome);
 
 }  // namespace korvalend

@@ -57,7 +57,15 @@ void AtapiDevice::DiscoverDrives() {
     // One budget of INQUIRY attempts serves the whole pass, not each drive.
     int attempts = 0;
     for (unsigned i = 0; i < kMaxDrives && drives_[i].valid; ++i) {
-        SelectDrive(static_cast<std::int16_t>(i));
+        if (!SelectDrive(static_cast<std::int16_t>(i))) {
+            // Gone since it was enumerated: nothing can reach it. It spends none of the INQUIRY
+            // attempts the drives after it need, and no wait on an earlier drive's sense; it is
+            // classified as a drive whose capabilities page is unreadable.
+            drives_[i].cdrWriter = false;
+            drives_[i].driveType = DriveType::Unknown;
+            drives_[i].driveTypeName = DriveTypeName(DriveType::Unknown);
+            continue;
+        }
         WaitUnitReady(kDiscoveryWaitSeconds);
         while (attempts < kIdentifyAttempts) {
             ++attempts;
@@ -191,6 +199,12 @@ bool AtapiDevice::SelectDrive(std::int16_t index) {
         OpenResult opened = platform_->Open(d.rootPath.data());
         if (!opened.connection) {
             lastOpenFailure_ = OpenFailure{opened.error, d.rootPath.data(), opened.message};
+            // Discovery opened the drive before: it has gone away, or the system keeps it now.
+            NoteSystemFailure(index,
+                              opened.message.empty()
+                                  ? "cannot open " + std::string(d.rootPath.data())
+                                  : opened.message,
+                              opened.error);
             currentIndex_ = -1;
             CloseDrive();
             return false;

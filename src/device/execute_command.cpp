@@ -4,6 +4,26 @@
 #include "device/vendor_commands.h"
 
 namespace korvalend {
+namespace {
+
+constexpr std::uint8_t kTestUnitReady = 0x00;
+constexpr std::uint8_t kSenseNotReady = 0x02;
+constexpr std::uint8_t kSenseUnitAttention = 0x06;
+constexpr std::uint8_t kAscMediumMayHaveChanged = 0x28;
+constexpr std::uint8_t kAscMediumNotPresent = 0x3A;
+
+// The drive says its disc changed or went since the command before. TEST UNIT READY is how an
+// empty tray is found, so medium not present counts only for the commands that follow it.
+bool SignalsMediumChange(std::uint8_t opcode, const SenseTriple& sense) {
+    if (sense.senseKey == kSenseUnitAttention) {
+        return sense.asc == kAscMediumMayHaveChanged || sense.asc == kAscMediumNotPresent;
+    }
+    return sense.senseKey == kSenseNotReady && sense.asc == kAscMediumNotPresent &&
+           opcode != kTestUnitReady;
+}
+
+}  // namespace
+
 bool AtapiDevice::IsPermittedCommand(std::span<const std::uint8_t, kCommandBlockSize> block) {
     switch (block[0]) {
         case 0x00:  // TEST UNIT READY
@@ -54,20 +74,39 @@ bool AtapiDevice::ExecuteCommand(std::span<const std::uint8_t, kCommandBlockSize
         result = connection_->Execute(commandBlock, direction, data, commandTimeout_);
     }
     commandTimer_.Stop();
-    if (std::string refused = connection_->SystemError(); !refused.empty()) {
-        transportError_ = std::move(refused);
+    if (!result.systemError.empty()) {
+        NoteSystemFailure(currentIndex_, result.systemError, OpenError::None);
     }
 
     lastCommand_.elapsedSeconds = commandTimer_.TotalSeconds();
     lastCommand_.timedOut = lastCommand_.elapsedSeconds > commandTimeout_ / 1000;
     lastCommand_.transferred = std::min(result.transferred, transferLength);
     lastCommand_.senseTriple = TripleOf(result.sense);
+    if (SignalsMediumChange(commandBlock[0], lastCommand_.senseTriple)) {
+        ++mediumChanges_;
+        lastMediumChange_ = lastCommand_.senseTriple;
+    }
 
-    const bool success =
-        result.completed && lastCommand_.senseTriple.senseKey == 0 && !lastCommand_.timedOut;
+    const bool success = result.completed && result.systemError.empty() &&
+                         lastCommand_.senseTriple.senseKey == 0 && !lastCommand_.timedOut;
     if (!success) lastCommand_.transferred = 0;
 
     return success;
+}
+
+void AtapiDevice::NoteSystemFailure(std::int16_t index, const std::string& words,
+                                    OpenError openError) {
+    transportError_ = words;
+    if (index < 0 || index >= static_cast<std::int16_t>(kMaxDrives)) return;
+    SystemFailures& failures = systemFailures_[static_cast<std::size_t>(index)];
+    ++failures.count;
+    failures.words = words;
+    failures.openError = openError;
+}
+
+const SystemFailures& AtapiDevice::SystemFailuresOf(unsigned index) const {
+    static const SystemFailures kNone;
+    return index < driveCount_ && index < kMaxDrives ? systemFailures_[index] : kNone;
 }
 
 }  // namespace korvalend

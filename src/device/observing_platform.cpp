@@ -23,7 +23,6 @@ class ObservingConnection final : public DriveConnection {
         observer_->OnCommand(root_, command, direction, data, result, timer.TotalSeconds());
         return result;
     }
-    std::string SystemError() const override { return inner_->SystemError(); }
 
   private:
     std::unique_ptr<DriveConnection> inner_;

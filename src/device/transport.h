@@ -37,6 +37,11 @@ struct TransportResult {
     std::array<std::uint8_t, kSenseBufferSize> sense{};
     // Bytes moved in the data phase as far as the transport can tell.
     std::uint32_t transferred = 0;
+    // What the system said when it refused or failed to carry the command (a device that went
+    // away, an I/O error, a refused pass-through, a host adapter error), for the user; empty
+    // when the command reached the drive and came back, whatever the drive answered. Never set
+    // on a completed command.
+    std::string systemError;
 };
 
 // One opened drive. Implementations carry exactly one command at a time.
@@ -48,9 +53,6 @@ class DriveConnection {
     virtual TransportResult Execute(std::span<const std::uint8_t, kCommandBlockSize> command,
                                     std::uint8_t direction, std::span<std::uint8_t> data,
                                     std::uint32_t timeoutMilliseconds) = 0;
-    // What the system said when it refused to carry the last command (not a drive's answer),
-    // for the user; empty when it did not refuse.
-    virtual std::string SystemError() const { return {}; }
 };
 
 struct DriveAddress {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "device/atapi_device.h"
 #include "device/sim/capture.h"
@@ -18,12 +19,20 @@ bool SameExchange(const RecordedExchange& a, const RecordedExchange& b) {
     return a.command == b.command && a.direction == b.direction && a.length == b.length &&
            a.data == b.data && a.sense == b.sense && a.rawSense == b.rawSense &&
            a.transferred == b.transferred && a.failure == b.failure && a.timeout == b.timeout &&
-           std::fabs(a.seconds - b.seconds) <= 0.5e-6 + 1e-12 * a.seconds;
+           a.systemError == b.systemError && std::fabs(a.seconds - b.seconds) <= 0.5e-6 + 1e-12 * a.seconds;
+}
+
+// The open states in order; the last repeats, so repeats at the end say nothing more.
+std::vector<OpenError> OpenStates(const DriveCapture& capture) {
+    std::vector<OpenError> states{capture.openError};
+    states.insert(states.end(), capture.laterOpens.begin(), capture.laterOpens.end());
+    while (states.size() > 1 && states.back() == states[states.size() - 2]) states.pop_back();
+    return states;
 }
 
 bool SameCapture(const DriveCapture& a, const DriveCapture& b) {
     if (a.root != b.root || a.addressStatus != b.addressStatus || a.busType != b.busType ||
-        a.openError != b.openError || a.exchanges.size() != b.exchanges.size()) {
+        OpenStates(a) != OpenStates(b) || a.exchanges.size() != b.exchanges.size()) {
         return false;
     }
     if (a.addressStatus == AddressStatus::Known &&

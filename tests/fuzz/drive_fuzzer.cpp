@@ -142,7 +142,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     capture.output = file.string();
     const Run captured = RunCommand([&] { return cli::RunCapture(capture, machine); });
     Require(captured.code == report.code, "capture ends like the report");
-    if (captured.code != cli::kExitOk) return 0;
+    // A run the system failed, or whose disc changed, writes its capture all the same.
+    if (captured.code != cli::kExitOk && captured.code != cli::kExitSystemFailure &&
+        captured.code != cli::kExitDiscChanged) {
+        return 0;
+    }
     Require(captured.out == report.out, "the capture run prints the report's lines",
             "report:\n" + report.out + "capture:\n" + captured.out);
 

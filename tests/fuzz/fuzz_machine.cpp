@@ -29,7 +29,7 @@ enum AnswerKind : std::uint8_t {
     kData,          // success with data from the input
     kSense,         // CHECK CONDITION with a key, ASC and ASCQ from the input
     kRawSense,      // sense bytes from the input, in any format
-    kFailure,       // the transport failed without sense data
+    kFailure,       // the transport failed without sense data (0x10: the system did not carry it)
     kTimeout,       // the transport gave up at its time limit
     kOddCount,      // the usual answer with another byte count
 };
@@ -212,6 +212,8 @@ TransportResult FuzzMachine::Answer(std::size_t drive,
         }
         case kFailure:
             result.transferred = (code & 0x08) ? answers_.Word() : 0;
+            // Not carried at all, in the system's words: a drive pulled out.
+            if (code & 0x10) result.systemError = "SG_IO failed: No such device";
             return result;
         case kTimeout:
             clock_->Delay(timeoutMilliseconds / 1000.0);

@@ -24,6 +24,7 @@
 #include "builder/configuration_block.h"
 #include "gui_test_support.h"
 #include "support/example_reports.h"
+#include "support/failing_drives.h"
 #include "sysinfo/os_info.h"
 
 using namespace korvalend;
@@ -165,6 +166,32 @@ class MainWindowTest final : public QObject {
         QVERIFY(ReportLines(*window).isEmpty());
         QVERIFY(Query(*window));
         QCOMPARE(ReportLines(*window), kCdRReport);
+    }
+
+    // A drive pulled out during a report: its lines, then the model's line below them, and the
+    // window stays usable.
+    void aDriveThatStopsAnsweringIsToldBelowTheReport() {
+        korvalend::test::FailingPlatform* failing = nullptr;
+        auto window =
+            StartWindow(korvalend::test::FailingSource({DemoDriveAt("cd-r", 0)}, failing));
+        QVERIFY(window);
+        failing->FailAfter(6);
+        QVERIFY(Query(*window));
+        const QStringList lines = ReportLines(*window);
+        QVERIFY(lines.size() > 1);
+        QCOMPARE(lines.last(), QString("The drive /dev/sr0 (VARNOLD DVD+RW DRU-510A) stopped "
+                                       "answering: SG_IO failed: No such device"));
+        QStringList modelLines;
+        for (const std::string& line : window->Model().ReportLines()) {
+            modelLines << QString::fromStdString(line);
+        }
+        QCOMPARE(lines, modelLines);
+        QVERIFY(QueryButton(*window)->isEnabled());
+        QVERIFY(Drives(*window)->isEnabled());
+        QVERIFY(prompts_->messages.empty());
+        // Every command of a second report fails at once; it ends the same way.
+        QVERIFY(Query(*window));
+        QCOMPARE(ReportLines(*window).last(), lines.last());
     }
 
     void aboutButtonShowsTheAboutTextModally() {

@@ -72,6 +72,8 @@ done
 
 echo "=====GUEST READY====="
 echo "=====UPTIME ready $(cut -d' ' -f1 /proc/uptime)====="
+# The fault test drives the guest from the host instead (fault-guest.sh).
+if [ "${korvalend_mode:-}" = faults ]; then exec /bin/busybox sh /usr/bin/fault-guest.sh; fi
 section insmod.err /tmp/insmod.err
 
 # Facts of the drive as the kernel sees them.

@@ -54,20 +54,14 @@ for s in "${setups[@]}"; do
     fi
 done
 
-cache="${KORVALEND_QEMU_CACHE:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/korvalend-qemu}"
-mkdir -p "$work" "$cache"
+mkdir -p "$work"
 started=$SECONDS
 log() { printf '[drive-tests %3ds] %s\n' $((SECONDS - started)) "$*"; }
+# shellcheck source=tests/qemu/common.sh
+source "$here/common.sh"
 
-# --- Packages -----------------------------------------------------------------------------
-"$here/../../scripts/apt-install.sh" qemu-system-x86 busybox-static cpio xorriso binutils python3
-
-# --- Kernel and modules ---------------------------------------------------------------------
-# shellcheck source=tests/qemu/guest-kernel.sh
-source "$here/guest-kernel.sh"
-log "the guest kernel (fetched and taken apart once per machine)"
-prepare_guest_kernel "$cache" drives sr_mod sg ata_piix ahci virtio_pci virtio_scsi xhci_pci \
-    usb_storage --param usb_storage=delay_use=0
+qemu_install_packages
+qemu_fetch_kernel
 
 # --- The program ----------------------------------------------------------------------------
 if [[ $probe_only -eq 0 && -z "$cli" ]]; then
@@ -83,48 +77,21 @@ if [[ $probe_only -eq 0 && -z "$cli" ]]; then
     fi
     cli="$repo/build-static/bin/korvalend-cli"
 fi
-# The guest has no shared libraries; ldd fails on a static executable.
-if [[ $probe_only -eq 0 ]] && ldd "$cli" >/dev/null 2>&1; then
-    echo "run-drive-tests: $cli is not statically linked" >&2
-    exit 1
-fi
+if [[ $probe_only -eq 0 ]]; then qemu_static_cli "$cli"; fi
 
-# --- Media images ---------------------------------------------------------------------------
-# A small data CD and a DVD-sized image; QEMU presents media above the CD size as a DVD.
-if [[ ! -f "$work/cd.iso" ]]; then
-    log "making the CD image"
-    rm -rf "$work/cd-files"
-    mkdir -p "$work/cd-files"
-    echo "Korvalend drive test disc" >"$work/cd-files/README.TXT"
-    head -c 4194304 /dev/zero >"$work/cd-files/FILL.BIN"
-    # A fixed date keeps the image the same on every machine.
-    SOURCE_DATE_EPOCH=1700000000 xorriso -as mkisofs -quiet -V KORVALEND_CD \
-        -o "$work/cd.iso.tmp" "$work/cd-files" 2>/dev/null
-    mv "$work/cd.iso.tmp" "$work/cd.iso"
-    rm -rf "$work/cd-files"
-fi
-if [[ ! -f "$work/dvd.img" ]]; then
-    truncate -s 1G "$work/dvd.img"
-fi
+qemu_make_images
 
 # --- Initramfs ------------------------------------------------------------------------------
 log "building the initramfs"
-root="$work/initramfs"
-rm -rf "$root"
-mkdir -p "$root/bin" "$root/usr/bin" "$root/lib/modules"
-cp /bin/busybox "$root/bin/busybox"
-cp "$here/guest-init.sh" "$root/init"
-chmod 755 "$root/init"
-cp "$guest_modules_dir"/*.ko "$guest_modules_dir/load-order" "$root/lib/modules/"
+qemu_initramfs_root
 if [[ $probe_only -eq 0 ]]; then
-    strip -o "$root/usr/bin/korvalend-cli" "$cli"
-fi
-if [[ $probe_only -ne 0 ]]; then
+    strip -o "$initramfs_root/usr/bin/korvalend-cli" "$cli"
+else
     # The SG_IO probe shows what the drives and the kernel answer below the program.
     g++ -std=c++20 -O1 -static -o "$work/sg_probe" "$here/sg_probe.cpp"
-    cp "$work/sg_probe" "$root/usr/bin/sg_probe"
+    cp "$work/sg_probe" "$initramfs_root/usr/bin/sg_probe"
 fi
-(cd "$root" && find . | LC_ALL=C sort | cpio -o -H newc --quiet) | gzip -1 >"$work/initramfs.gz"
+qemu_pack_initramfs "$work/initramfs.gz"
 
 # --- Boots ----------------------------------------------------------------------------------
 python3 "$here/drive_outputs.py" self-test
@@ -136,12 +103,10 @@ for s in "${setups[@]}"; do
     mapfile -t drive_args < <(setup_args "$s" "$work/cd.iso" "$work/dvd.img")
     log "booting $s"
     rc=0
-    timeout --kill-after=5 "$boot_timeout" qemu-system-x86_64 \
-        -accel tcg -m 256 -smp 1 -nodefaults -no-user-config -display none -no-reboot \
-        -serial "file:$out/console.log" \
-        -kernel "$guest_kernel_image" -initrd "$work/initramfs.gz" \
-        -append "console=ttyS0 loglevel=1 panic=-1 rdinit=/init korvalend_drives=$(setup_drive_count "$s")" \
-        "${drive_args[@]}" >"$out/qemu.log" 2>&1 || rc=$?
+    mapfile -t guest_args < <(qemu_guest_args 256 "$work/initramfs.gz" \
+        "korvalend_drives=$(setup_drive_count "$s")")
+    timeout --kill-after=5 "$boot_timeout" qemu-system-x86_64 "${guest_args[@]}" \
+        -serial "file:$out/console.log" "${drive_args[@]}" >"$out/qemu.log" 2>&1 || rc=$?
     if [[ $rc -ne 0 ]]; then
         echo "run-drive-tests: $s: QEMU ended with $rc (124: the boot took over ${boot_timeout}s)" >&2
         cat "$out/qemu.log" >&2

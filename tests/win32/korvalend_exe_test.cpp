@@ -11,11 +11,16 @@
 #include <vector>
 
 #include "app/core/about_text.h"
+#include "app/core/demo_captures.h"
+#include "app/core/media_check_app.h"
 #include "app/win32/form_ids.h"
 #include "builder/configuration_block.h"
 #include "builder/mode_character_patch.h"
 #include "device/sim/capture.h"
+#include "device/sim/recording_platform.h"
+#include "device/sim/simulated_platform.h"
 #include "support/example_reports.h"
+#include "support/failing_drives.h"
 #include "support/sim_machine.h"
 #include "sysinfo/os_info.h"
 #include "window_driver.h"
@@ -165,6 +170,71 @@ TEST_F(KorvalendExeTest, EmptyTrayReportsTheDriveAndNoMedia) {
     const std::vector<std::string> expected{"        Drive Type = DVD+R/+RW",
                                             "         Disc Type = NO MEDIA             "};
     EXPECT_EQ(WaitForReport(main, expected), expected);
+}
+
+class LineSink final : public ReportSink {
+  public:
+    std::vector<std::string> lines;
+    void Clear() override { lines.clear(); }
+    void AddLine(const std::string& line) override { lines.push_back(line); }
+};
+
+// The CD-R demo drive pulled out after the report's first commands, recorded as a capture: its
+// replay fails every later command as the system did. Gives the report's lines as they came.
+std::string PulledOutCapture(std::vector<std::string>& reportLines) {
+    VirtualClock clock;
+    SimulatedPlatform machine(clock);
+    machine.AddDrive(std::move(DemoCaptures("cd-r")->front()));
+    test::FailingPlatform failing(machine);
+    RecordingPlatform recorder(failing, clock);
+    MediaCheckApp app(recorder, clock, RunningConfigurationBlock());
+    EXPECT_EQ(app.Start(), StartupStatus::Ready);
+    failing.FailAfter(6);
+    LineSink sink;
+    EXPECT_TRUE(app.Query(sink).systemFailure);
+    reportLines = sink.lines;
+    const DriveCapture* recorded = recorder.CaptureOf("/dev/sr0");
+    return recorded ? FormatCapture(*recorded) : std::string();
+}
+
+// The report of a drive that stops answering: the lines as they were made, then one line that
+// says so; the window stays usable.
+TEST_F(KorvalendExeTest, ADriveThatStopsAnsweringIsToldBelowTheReport) {
+    std::vector<std::string> made;
+    ScratchFolder folder;
+    WriteFile(folder / "gone.cap", PulledOutCapture(made));
+    const std::string capture = (folder / "gone.cap").string();
+    int cliExit = 0;
+    const std::optional<std::string> cli =
+        RunForOutput(Cli(), {"report", "--replay", capture}, &cliExit);
+    ASSERT_TRUE(cli);
+    EXPECT_EQ(SplitLines(*cli), made);
+    EXPECT_EQ(cliExit, 4);
+
+    std::vector<std::string> expected = made;
+    expected.push_back(
+        "The drive /dev/sr0 (VARNOLD DVD+RW DRU-510A) stopped answering: SG_IO failed: No such "
+        "device");
+    RunningProgram program(Exe(), {"--replay", capture});
+    HWND main = program.WaitForWindow(kMainFormClass);
+    ASSERT_TRUE(main);
+    Click(Control(main, main_ids::kCmdRefresh));
+    EXPECT_EQ(WaitForReport(main, expected), expected);
+    EXPECT_TRUE(IsWindowEnabled(Control(main, main_ids::kCboDrives)));
+    EXPECT_FALSE(program.FindWindowOfClass("#32770"));
+    EXPECT_FALSE(program.FindWindowOfClass(kMessageFormClass));
+    // Every command of a second report fails at once; it ends the same way.
+    QueryAgain(main);
+    std::vector<std::string> again;
+    WaitUntil([&] {
+        again = ReportLines(main);
+        return !again.empty() && again.back() == expected.back() &&
+               IsWindowEnabled(Control(main, main_ids::kCmdRefresh));
+    });
+    ASSERT_FALSE(again.empty());
+    EXPECT_EQ(again.back(), expected.back());
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(program.WaitForExit(), std::optional<DWORD>(0));
 }
 
 TEST_F(KorvalendExeTest, MachineWithOnlyAReaderOffersNothingToQuery) {

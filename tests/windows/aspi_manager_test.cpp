@@ -280,20 +280,25 @@ TEST_F(AspiManagerTest, OnlyAFinishedRequestWithGoodStatusesCompletes) {
         std::uint8_t srbStatus, haStat, targStat, senseKey;
         bool completed;
         std::uint8_t keyHandedOn;
+        const char* systemError = "";  // the manager's words when it did not carry the command
     };
     const Case cases[] = {
         {"finished", 0x01, 0x00, 0x00, 0, true, 0},
         {"finished, short data phase", 0x01, 0x12, 0x00, 0, true, 0},
         {"finished, yet check condition with empty sense", 0x01, 0x00, 0x02, 0, false, 0},
         {"finished, yet busy", 0x01, 0x00, 0x08, 0, false, 0},
-        {"finished, yet selection time-out", 0x01, 0x11, 0x00, 0, false, 0},
-        {"finished, yet bus reset", 0x01, 0x0E, 0x00, 0, false, 0},
+        {"finished, yet selection time-out", 0x01, 0x11, 0x00, 0, false, 0,
+         "the ASPI manager's host adapter reported status 0x11"},
+        {"finished, yet bus reset", 0x01, 0x0E, 0x00, 0, false, 0,
+         "the ASPI manager's host adapter reported status 0x0E"},
         {"finished, yet a sense key", 0x01, 0x00, 0x00, 0x03, false, 0x03},
         {"error with sense", 0x04, 0x00, 0x02, 0x02, false, 0x02},
         {"error without sense", 0x04, 0x00, 0x02, 0, false, 0},
         {"error, statuses good", 0x04, 0x00, 0x00, 0, false, 0},
-        {"aborted", 0x02, 0x00, 0x00, 0x02, false, 0},
-        {"no device", 0x82, 0x00, 0x00, 0, false, 0},
+        {"aborted", 0x02, 0x00, 0x00, 0x02, false, 0,
+         "the ASPI manager did not finish the command (status 0x02)"},
+        {"no device", 0x82, 0x00, 0x00, 0, false, 0,
+         "the ASPI manager did not finish the command (status 0x82)"},
     };
     win::WindowsAspiManager manager(api);
     ASSERT_TRUE(manager.Load());
@@ -316,6 +321,7 @@ TEST_F(AspiManagerTest, OnlyAFinishedRequestWithGoodStatusesCompletes) {
         EXPECT_EQ(result.completed, c.completed);
         EXPECT_EQ(result.transferred, c.completed ? 96u : 0u);
         EXPECT_EQ(result.sense[2], c.keyHandedOn);
+        EXPECT_EQ(result.systemError, c.systemError);
     }
 }
 

@@ -280,6 +280,9 @@ TEST(PassThrough, ARefusalBySystemIsKeptInItsOwnWordsForTheUser) {
     EXPECT_EQ(device.TransportError(),
               "Windows refused SCSI pass-through to the drive E: (Access is denied): it needs an "
               "administrator on this system");
+    // Counted for the drive, as the system's failure rather than the drive's answer.
+    EXPECT_EQ(device.SystemFailuresOf(0).count, 1u);
+    EXPECT_EQ(device.SystemFailuresOf(0).words, device.TransportError());
     m.api.passThrough = nullptr;  // a later success does not make it forgotten
     EXPECT_TRUE(device.TestUnitReady());
     EXPECT_NE(device.TransportError(), "");

@@ -14,11 +14,18 @@ namespace korvalend::cli {
 
 int RunCapture(const Options& options, const DriveSourceOpener& openSource) {
     Started started;
-    if (auto code = StartOnRequestedDrive(options, true, openSource, started)) return *code;
-    // With the capture on standard output, the report goes to standard error.
-    Options reportOptions = options;
-    reportOptions.json = false;
-    ReportOn(started, reportOptions, options.output ? stdout : stderr);
+    int code = kExitOk;
+    if (auto failed = StartOnRequestedDrive(options, true, openSource, started)) {
+        // A drive gone since discovery is captured all the same: the capture replays to the
+        // same end.
+        if (*failed != kExitSystemFailure) return *failed;
+        code = *failed;
+    } else {
+        // With the capture on standard output, the report goes to standard error.
+        Options reportOptions = options;
+        reportOptions.json = false;
+        code = ReportOn(started, reportOptions, options.output ? stdout : stderr);
+    }
 
     const DriveRecord* record = started.app->SelectedRecord();
     // A drive found through the ASPI manager has no device path; its commands are recorded
@@ -36,7 +43,7 @@ int RunCapture(const Options& options, const DriveSourceOpener& openSource) {
     const std::string text = FormatCapture(*capture);
     if (!options.output) {
         std::fputs(text.c_str(), stdout);
-        return kExitOk;
+        return code;
     }
     std::ofstream out(*options.output, std::ios::binary | std::ios::trunc);
     out << text;
@@ -47,7 +54,7 @@ int RunCapture(const Options& options, const DriveSourceOpener& openSource) {
     }
     std::fprintf(stderr, "korvalend-cli: capture of %s written to %s\n", root.c_str(),
                  options.output->c_str());
-    return kExitOk;
+    return code;
 }
 
 }  // namespace korvalend::cli

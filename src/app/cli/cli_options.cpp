@@ -356,7 +356,8 @@ std::string UsageText() {
         "  --help, --version\n\n"
         "Exit codes: 0 done, 1 no usable drive, no maker known (lookup) or a failed build,\n"
         "2 a command line that was not understood, 3 a capture, media or parameter file that\n"
-        "cannot be used.\n";
+        "cannot be used, 4 the system failed to carry commands to the drive or the drive went\n"
+        "away, 5 the disc was changed or taken out while the report was made.\n";
     return text;
 }
 

@@ -9,6 +9,12 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;  // no drive, a drive that cannot be used, a failed build
 inline constexpr int kExitUsage = 2;    // the command line was not understood
 inline constexpr int kExitBadFile = 3;  // a capture or parameter file that cannot be used
+// The system refused or failed to carry commands to a drive, or the drive went away after it was
+// found: the lines printed do not describe the drive.
+inline constexpr int kExitSystemFailure = 4;
+// The drive said the disc was changed or taken out while the report was made: the lines printed
+// may mix two discs.
+inline constexpr int kExitDiscChanged = 5;
 
 // list, report and capture use the drives openSource opens (by default what the options name).
 int RunList(const Options& options, const DriveSourceOpener& openSource = {});

@@ -4,8 +4,8 @@
 
 #include "app/cli/cli_output.h"
 #include "app/core/drive_list.h"
-#include "device/transport.h"
 #include "device/media_types.h"
+#include "device/transport.h"
 
 namespace korvalend::cli {
 namespace {
@@ -40,7 +40,19 @@ void WriteDriveJson(JsonWriter& json, std::string_view key, const DriveRecord& r
     json.EndObject();
 }
 
-void WriteNoDriveJson(const std::string& reason, const std::vector<std::string>& details) {
+void WriteSystemFailureJson(JsonWriter& json, std::string_view key, const SystemFailure& failure) {
+    json.BeginObject(key);
+    json.String("device", failure.device);
+    json.String("name", failure.name);
+    json.String("words", failure.words);
+    json.Integer("commands", failure.count);
+    json.Bool("gone", failure.Gone());
+    json.String("message", SystemFailureMessage(failure));
+    json.EndObject();
+}
+
+void WriteNoDriveJson(const std::string& reason, const std::vector<std::string>& details,
+                      const std::vector<SystemFailure>* failures) {
     JsonWriter json;
     json.BeginObject();
     json.BeginArray("drives");
@@ -49,22 +61,19 @@ void WriteNoDriveJson(const std::string& reason, const std::vector<std::string>&
     json.BeginArray("details");
     for (const std::string& line : details) json.String({}, line);
     json.EndArray();
+    if (failures) {
+        json.BeginArray("systemErrors");
+        for (const SystemFailure& failure : *failures) WriteSystemFailureJson(json, {}, failure);
+        json.EndArray();
+    }
     json.EndObject();
     std::fputs(json.Text().c_str(), stdout);
 }
 
-void WriteReportJson(const DriveRecord* record, const ReportFacts& facts,
-                     const std::vector<std::string>& lines) {
-    JsonWriter json;
-    json.BeginObject();
-    if (record) {
-        WriteDriveJson(json, "drive", *record);
-    } else {
-        json.Null("drive");
-    }
-    json.BeginArray("lines");
-    for (const std::string& line : lines) json.String({}, line);
-    json.EndArray();
+namespace {
+
+// The facts of a report that was made.
+void WriteReportFactsJson(JsonWriter& json, const ReportFacts& facts) {
     json.Integer("discType", Code(facts.discType));
     json.String("discTypeName", Trimmed(DiscTypeName(facts.discType)));
     json.String("family", facts.isCd ? "cd" : facts.isDvd ? "dvd" : "none");
@@ -110,6 +119,45 @@ void WriteReportJson(const DriveRecord* record, const ReportFacts& facts,
     json.String("code", facts.lastSenseCode);
     json.String("text", facts.lastSenseText);
     json.EndObject();
+}
+
+}  // namespace
+
+void WriteReportJson(const DriveRecord* record, const ReportFacts& facts,
+                     const std::vector<std::string>& lines, bool reported) {
+    JsonWriter json;
+    json.BeginObject();
+    if (record) {
+        WriteDriveJson(json, "drive", *record);
+    } else {
+        json.Null("drive");
+    }
+    json.BeginArray("lines");
+    for (const std::string& line : lines) json.String({}, line);
+    json.EndArray();
+    if (reported) {
+        WriteReportFactsJson(json, facts);
+    } else {
+        for (const char* key : {"discType", "discTypeName", "family", "atip", "identifier", "maker",
+                                "speeds", "lastSense"}) {
+            json.Null(key);
+        }
+    }
+    if (facts.systemFailure) {
+        WriteSystemFailureJson(json, "systemError", *facts.systemFailure);
+    } else {
+        json.Null("systemError");
+    }
+    if (facts.discChange) {
+        json.BeginObject("discChange");
+        json.String("device", facts.discChange->device);
+        json.String("name", facts.discChange->name);
+        json.String("why", facts.discChange->why);
+        json.String("message", DiscChangeMessage(*facts.discChange));
+        json.EndObject();
+    } else {
+        json.Null("discChange");
+    }
     json.EndObject();
     std::fputs(json.Text().c_str(), stdout);
 }

@@ -19,8 +19,8 @@ void PrintManagerMessage(const std::string& text, const std::string& caption) {
 }  // namespace
 
 SessionResult OpenDriveSession(const Options& options, bool record,
-                               const std::optional<std::string>& onlyDrive,
-                               TerminalStatus* status, const DriveSourceOpener& openSource) {
+                               const std::optional<std::string>& onlyDrive, TerminalStatus* status,
+                               const DriveSourceOpener& openSource) {
     DriveSourceResult opened =
         openSource ? openSource(options)
                    : OpenDriveSource(options.demo, options.replayFiles, PrintManagerMessage);

@@ -65,6 +65,18 @@ std::optional<int> SelectRequestedDrive(const Options& options, Started& started
     }
     if (!app.SelectLine(line)) {
         const OpenFailure& failure = app.Device()->LastOpenFailure();
+        const auto index =
+            static_cast<unsigned>(app.Drives().driveMap[static_cast<std::size_t>(line)]);
+        if (failure.error == OpenError::NotFound) {
+            // Found by discovery, gone since: no report of a drive that is not there.
+            ReportFacts facts;
+            facts.systemFailure = UnopenedDriveFailure(*app.Device(), index);
+            if (facts.systemFailure) {
+                Error(SystemFailureMessage(*facts.systemFailure));
+                if (options.json) WriteReportJson(app.SelectedRecord(), facts, {}, false);
+                return kExitSystemFailure;
+            }
+        }
         Error(failure.message.empty() ? "cannot open " + failure.root : failure.message);
         return kExitFailure;
     }
@@ -112,10 +124,8 @@ std::optional<int> StartOnRequestedDrive(const Options& options, bool record,
     return SelectRequestedDrive(options, started);
 }
 
-void ExplainRefusedCommands(MediaCheckApp& app) {
-    if (app.Device() && !app.Device()->TransportError().empty()) {
-        Error(app.Device()->TransportError());
-    }
+void NoteSystemFailures(const std::vector<SystemFailure>& failures) {
+    for (const SystemFailure& failure : failures) Error(SystemFailureMessage(failure));
 }
 
 }  // namespace korvalend::cli

@@ -9,6 +9,7 @@
 #include "app/cli/drive_session.h"
 #include "app/cli/terminal_status.h"
 #include "app/core/media_check_app.h"
+#include "app/core/system_failure.h"
 
 namespace korvalend::cli {
 
@@ -29,8 +30,9 @@ std::optional<int> StartApp(const Options& options, bool record,
 std::optional<int> StartOnRequestedDrive(const Options& options, bool record,
                                          const DriveSourceOpener& openSource, Started& started);
 
-// When the system refused to carry commands (on Windows: pass-through without an administrator),
-// says so, in its words: the drive's answers are then missing, not the drive's fault.
-void ExplainRefusedCommands(MediaCheckApp& app);
+// Names each drive the system refused or failed to carry commands to (on Windows: pass-through
+// without an administrator), in its words, on standard error: the drive's answers are then
+// missing, not the drive's fault.
+void NoteSystemFailures(const std::vector<SystemFailure>& failures);
 
 }  // namespace korvalend::cli

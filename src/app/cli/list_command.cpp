@@ -1,6 +1,7 @@
 // korvalend-cli list: the writers, numbered for --drive.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/cli/cli_output.h"
 #include "app/cli/commands.h"
@@ -14,12 +15,14 @@ int RunList(const Options& options, const DriveSourceOpener& openSource) {
     Started started;
     if (auto code = StartApp(options, false, openSource, started)) return *code;
     const MediaCheckApp& app = *started.app;
-    ExplainRefusedCommands(*started.app);
+    // Drives that went away or stopped answering through the system while they were found.
+    const std::vector<SystemFailure> failures = started.app->SystemFailures();
+    NoteSystemFailures(failures);
     const bool none = app.Drives().lines.empty();
     const std::string noWriter = std::string(kNoWriterMessage);
     const std::string useAll = "Use --all to see every optical drive.";
     if (options.json && none) {
-        WriteNoDriveJson(noWriter, {useAll});
+        WriteNoDriveJson(noWriter, {useAll}, &failures);
     } else if (options.json) {
         JsonWriter json;
         json.BeginObject();
@@ -29,6 +32,9 @@ int RunList(const Options& options, const DriveSourceOpener& openSource) {
                 static_cast<unsigned>(app.Drives().driveMap[i]));
             if (r) WriteDriveJson(json, {}, *r, i);
         }
+        json.EndArray();
+        json.BeginArray("systemErrors");
+        for (const SystemFailure& failure : failures) WriteSystemFailureJson(json, {}, failure);
         json.EndArray();
         json.EndObject();
         std::fputs(json.Text().c_str(), stdout);
@@ -40,7 +46,7 @@ int RunList(const Options& options, const DriveSourceOpener& openSource) {
         }
     }
     if (none) Error(noWriter + " " + useAll);
-    return kExitOk;
+    return failures.empty() ? kExitOk : kExitSystemFailure;
 }
 
 }  // namespace korvalend::cli

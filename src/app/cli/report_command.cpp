@@ -43,10 +43,12 @@ class StreamSink final : public ReportSink {
 int ReportOn(Started& started, const Options& options, std::FILE* linesOut) {
     StreamSink sink(options.json ? nullptr : linesOut, started.status.get());
     const ReportFacts facts = started.app->Query(sink);
-    ExplainRefusedCommands(*started.app);
+    if (facts.systemFailure) Error(SystemFailureMessage(*facts.systemFailure));
+    if (facts.discChange) Error(DiscChangeMessage(*facts.discChange));
     if (options.json) WriteReportJson(started.app->SelectedRecord(), facts, sink.ReportLines());
     std::fflush(linesOut);
-    return kExitOk;
+    if (facts.systemFailure) return kExitSystemFailure;
+    return facts.discChange ? kExitDiscChanged : kExitOk;
 }
 
 int RunReport(const Options& options, const DriveSourceOpener& openSource) {

@@ -51,6 +51,11 @@ ReportFacts MediaCheckApp::Query(ReportSink& sink) {
     return RunMediaReport(*device_, SelectedRecord(), &user_, block_, sink);
 }
 
+std::vector<SystemFailure> MediaCheckApp::SystemFailures() const {
+    if (!device_) return {};
+    return SystemFailureWatch().Since(*device_);
+}
+
 std::string MediaCheckApp::Caption() const {
     return WindowCaption(block_);
 }

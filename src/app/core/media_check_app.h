@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/core/drive_list.h"
 #include "app/core/media_report.h"
@@ -45,6 +46,9 @@ class MediaCheckApp {
 
     // The media report of the selected drive.
     ReportFacts Query(ReportSink& sink);
+    // The drives the system refused or failed to carry commands to (or to open again) since the
+    // device object was made: during discovery, the selection and any report since.
+    std::vector<SystemFailure> SystemFailures() const;
 
     std::string Caption() const;
     std::string About() const;

@@ -108,6 +108,14 @@ void DvdPath(AtapiDevice& device, const UserMediaLists* user, const Configuratio
                  facts.readMultiple);
 }
 
+// Where the record stands in the device's list; kMaxDrives for none.
+unsigned IndexOfRecord(const AtapiDevice& device, const DriveRecord& record) {
+    for (unsigned i = 0; i < kMaxDrives; ++i) {
+        if (device.GetDriveRecord(i) == &record) return i;
+    }
+    return kMaxDrives;
+}
+
 }  // namespace
 
 std::string PadText(const std::string& text, int width, char fill, bool left) {
@@ -127,10 +135,13 @@ ReportFacts RunMediaReport(AtapiDevice& device, const DriveRecord* record,
                            const UserMediaLists* user, const ConfigurationBlockView& block,
                            ReportSink& sink) {
     ReportFacts facts;
+    const SystemFailureWatch watch(device);
     sink.Clear();
     sink.AddLine("Please wait ...");
     sink.Flush();
     device.WaitUnitReady(kReportWaitSeconds);
+    // A change the wait saw is the disc the report describes; one seen after it is not.
+    const std::uint32_t changesBefore = device.MediumChangeCount();
     sink.Clear();
 
     if (!record) return facts;
@@ -151,6 +162,22 @@ ReportFacts RunMediaReport(AtapiDevice& device, const DriveRecord* record,
 
     facts.lastSenseCode = device.SenseCode();
     facts.lastSenseText = device.SenseText();
+    const unsigned index = IndexOfRecord(device, *record);
+    facts.systemFailure = UnopenedDriveFailure(device, index);
+    if (!facts.systemFailure) facts.systemFailure = watch.SinceFor(device, index);
+    // Commands the system did not carry explain any disagreement; none tells of a disc then.
+    if (facts.systemFailure) return facts;
+    if (device.MediumChangeCount() > changesBefore) {
+        facts.discChange = DiscChangeOf(*record, device.LastMediumChange());
+    } else if (facts.discTypeName != DiscTypeName(facts.discType)) {
+        // The name comes from a classification of its own: when the two differ, the disc did
+        // between them, though the drive's word of it may have gone to the system.
+        facts.discChange =
+            DiscChangeOf(*record, "disc", DiscTypeName(facts.discType), facts.discTypeName);
+    } else if (facts.hasDriveLine && facts.driveTypeName != DriveTypeName(facts.driveType)) {
+        facts.discChange =
+            DiscChangeOf(*record, "drive", facts.driveTypeName, DriveTypeName(facts.driveType));
+    }
     return facts;
 }
 

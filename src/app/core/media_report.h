@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/core/system_failure.h"
 #include "builder/configuration_block.h"
 #include "device/atapi_device.h"
 #include "mediadb/user_media_lists.h"
@@ -45,6 +46,11 @@ struct ReportFacts {
     double readMultiple = 0.0;
     std::string lastSenseCode;
     std::string lastSenseText;
+    // The system refused or failed to carry commands to the drive during the report, or could
+    // not open it when it was made current: the lines do not describe the drive.
+    std::optional<SystemFailure> systemFailure;
+    // The drive said the disc changed or went while the report was made (after its first wait).
+    std::optional<DiscChange> discChange;
 };
 
 inline constexpr double kCdSpeedUnit = 176.0;

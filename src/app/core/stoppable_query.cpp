@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "app/core/system_failure.h"
+
 namespace korvalend {
 namespace {
 
@@ -33,7 +35,11 @@ void QueryUntilStopped(MediaCheckApp& app, const StoppableDrives& drives,
                        const ReportLineHandlers& handlers) {
     StoppableSink sink(drives, handlers);
     try {
-        app.Query(sink);
+        const ReportFacts facts = app.Query(sink);
+        // Below the lines as they were made: the drive stopped answering while they were.
+        if (facts.systemFailure && !drives.Stopped()) {
+            handlers.line(StoppedAnsweringLine(*facts.systemFailure));
+        }
     } catch (const ReportStopped&) {
         // The window is closing.
     } catch (const std::exception&) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "device/transport.h"
 
@@ -22,6 +23,14 @@ struct SgOutcome {
 // The SG_IO view of a command judged as every transport judges it (JudgeCommandOutcome): the
 // ioctl must succeed, and a host status other than DID_OK or a driver error is an adapter error.
 // transferred is requested − resid held to 0..requested.
+// A failed ioctl, and a host adapter or driver error without sense data, are the system's failure
+// to carry the command, and say so in systemError (the errno text, the DID_ or DRIVER_ name); a
+// refusal by the block layer's command filter (EPERM) is not: it refuses that one command, which
+// the caller meets with its fallbacks (or with the generic node).
 TransportResult InterpretSgOutcome(const SgOutcome& outcome);
+
+// "DID_NO_CONNECT", "DRIVER_TIMEOUT", ... ; a code without a name as "0x2A".
+std::string HostStatusName(std::uint16_t hostStatus);
+std::string DriverStatusName(std::uint16_t driverStatus);
 
 }  // namespace korvalend

@@ -72,6 +72,27 @@ bool ParseSeconds(std::string_view word, double& seconds) {
            seconds >= 0.0 && seconds <= kMaxCommandSeconds;
 }
 
+std::optional<OpenError> ParseOpenState(std::string_view word) {
+    if (word == "ok") return OpenError::None;
+    if (word == "denied") return OpenError::PermissionDenied;
+    if (word == "missing") return OpenError::NotFound;
+    if (word == "busy") return OpenError::Busy;
+    return std::nullopt;
+}
+
+const char* OpenStateName(OpenError state) {
+    switch (state) {
+        case OpenError::None:
+            return "ok";
+        case OpenError::PermissionDenied:
+            return "denied";
+        case OpenError::NotFound:
+            return "missing";
+        default:
+            return "busy";
+    }
+}
+
 std::optional<std::uint8_t> ParseDirection(std::string_view word) {
     if (word == "in") return kDirectionIn;
     if (word == "out") return kDirectionOut;
@@ -170,17 +191,15 @@ class Parser {
             return true;
         }
         if (keyword == "open") {
-            if (args.size() != 1) return Fail("'open' takes ok, denied, missing or busy");
-            if (args[0] == "ok")
-                capture_.openError = OpenError::None;
-            else if (args[0] == "denied")
-                capture_.openError = OpenError::PermissionDenied;
-            else if (args[0] == "missing")
-                capture_.openError = OpenError::NotFound;
-            else if (args[0] == "busy")
-                capture_.openError = OpenError::Busy;
-            else
-                return Fail("unknown open state '" + std::string(args[0]) + "'");
+            if (args.empty()) return Fail("'open' takes ok, denied, missing or busy");
+            std::vector<OpenError> states;
+            for (std::string_view word : args) {
+                const auto state = ParseOpenState(word);
+                if (!state) return Fail("unknown open state '" + std::string(word) + "'");
+                states.push_back(*state);
+            }
+            capture_.openError = states.front();
+            capture_.laterOpens.assign(states.begin() + 1, states.end());
             return true;
         }
         return Fail("unknown keyword '" + std::string(keyword) + "' before the first command");
@@ -243,6 +262,17 @@ class Parser {
             ex.timeout = true;
             return true;
         }
+        if (keyword == "system-error") {
+            if (args.empty()) return Fail("'system-error' takes what the system said");
+            std::string text;
+            for (std::string_view word : args) {
+                text += (text.empty() ? "" : " ") + std::string(word);
+            }
+            // Read as it is written, so that what is read writes back the same.
+            ex.systemError = CaptureLineText(text);
+            if (ex.systemError.empty()) return Fail("'system-error' takes what the system said");
+            return true;
+        }
         return Fail("unknown keyword '" + std::string(keyword) + "' in an answer");
     }
 
@@ -301,6 +331,21 @@ CaptureParseResult LoadCaptureFile(const std::string& path) {
     return ParseCapture(text, path);
 }
 
+std::string CaptureLineText(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        const bool blank =
+            c == '#' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == ' ';
+        if (blank) {
+            if (!out.empty() && out.back() != ' ') out += ' ';
+        } else {
+            out += c;
+        }
+    }
+    if (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
 std::string FormatExchange(const RecordedExchange& ex) {
     std::string out = "command";
     char buffer[64];
@@ -321,6 +366,9 @@ std::string FormatExchange(const RecordedExchange& ex) {
     if (ex.transferred) out += "transferred " + std::to_string(*ex.transferred) + "\n";
     if (ex.failure) out += "failure\n";
     if (ex.timeout) out += "timeout\n";
+    if (const std::string text = CaptureLineText(ex.systemError); !text.empty()) {
+        out += "system-error " + text + "\n";
+    }
     // Microseconds, within what the reader takes; a time that rounds to none is left out.
     if (ex.seconds > 0.0) {
         std::snprintf(buffer, sizeof buffer, "time %.6f\n",
@@ -350,18 +398,15 @@ std::string FormatCapture(const DriveCapture& capture) {
     out += capture.busType == kBusUsb    ? "bus usb\n"
            : capture.busType == kBus1394 ? "bus 1394\n"
                                          : "bus other\n";
-    switch (capture.openError) {
-        case OpenError::PermissionDenied:
-            out += "open denied\n";
-            break;
-        case OpenError::NotFound:
-            out += "open missing\n";
-            break;
-        case OpenError::Busy:
-            out += "open busy\n";
-            break;
-        default:
-            break;
+    // The open states, the last of which repeats: trailing repeats are left out, and so is the
+    // line when every open succeeds.
+    std::vector<OpenError> opens{capture.openError};
+    opens.insert(opens.end(), capture.laterOpens.begin(), capture.laterOpens.end());
+    while (opens.size() > 1 && opens[opens.size() - 1] == opens[opens.size() - 2]) opens.pop_back();
+    if (opens.size() > 1 || opens.front() != OpenError::None) {
+        out += "open";
+        for (OpenError state : opens) out += std::string(" ") + OpenStateName(state);
+        out += "\n";
     }
     for (const RecordedExchange& ex : capture.exchanges) {
         out += "\n";

@@ -24,7 +24,9 @@ struct RecordedExchange {
     double seconds = 0.0;                      // time the drive took, at most kMaxCommandSeconds
     bool failure = false;                      // the transport failed without sense data
     bool timeout = false;                      // the transport gave up at its time limit
-    int line = 0;                              // where it stands in its file
+    std::string
+        systemError;  // the system did not carry the command and said this (implies failure)
+    int line = 0;     // where it stands in its file
 };
 
 // A recorded drive: how the system sees it and how it answered.
@@ -33,7 +35,11 @@ struct DriveCapture {
     AddressStatus addressStatus = AddressStatus::Known;
     DriveAddress address{0, 0, 0, 0};
     std::uint32_t busType = kBusOther;
+    // What the first open of the drive gives (the address query of discovery opens it first).
     OpenError openError = OpenError::None;
+    // What the opens after the first give, in order, the last one repeating; empty: the same as
+    // the first. A drive that goes away during discovery opens once and then no more.
+    std::vector<OpenError> laterOpens;
     std::vector<RecordedExchange> exchanges;
 };
 
@@ -58,5 +64,9 @@ CaptureParseResult LoadCaptureFile(const std::string& path);
 // The text form of a capture, readable again by ParseCapture.
 std::string FormatCapture(const DriveCapture& capture);
 std::string FormatExchange(const RecordedExchange& exchange);
+
+// The system's words as a capture line holds them: on one line, without the comment sign, runs of
+// blanks made one; what a replay then reports.
+std::string CaptureLineText(std::string_view text);
 
 }  // namespace korvalend

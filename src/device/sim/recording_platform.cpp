@@ -28,8 +28,14 @@ RecordedExchange ExchangeOf(std::span<const std::uint8_t, kCommandBlockSize> com
         // Sense data with key 0: kept as bytes, so a replay reports the same codes.
         ex.rawSense.assign(result.sense.begin(), result.sense.begin() + 18);
     }
-    if (!result.completed && triple.senseKey == 0) ex.failure = true;
-    if (!ex.failure && result.transferred != natural) ex.transferred = result.transferred;
+    if (!result.systemError.empty()) {
+        ex.systemError = CaptureLineText(result.systemError);
+    } else if (!result.completed && triple.senseKey == 0) {
+        ex.failure = true;
+    }
+    if (!ex.failure && ex.systemError.empty() && result.transferred != natural) {
+        ex.transferred = result.transferred;
+    }
     return ex;
 }
 
@@ -37,6 +43,8 @@ void CaptureRecorder::OnAddress(const std::string& root, const AddressResult& re
     DriveCapture& capture = Entry(root);
     capture.addressStatus = result.status;
     capture.address = result.address;
+    // The address query opens the drive too (a replay's does so as well): one open that worked.
+    if (result.status != AddressStatus::Unavailable) NoteOpen(capture, root, OpenError::None);
 }
 
 void CaptureRecorder::OnBusType(const std::string& root, std::uint32_t bus) {
@@ -44,7 +52,16 @@ void CaptureRecorder::OnBusType(const std::string& root, std::uint32_t bus) {
 }
 
 void CaptureRecorder::OnOpen(const std::string& root, const OpenResult& result) {
-    Entry(root).openError = result.error;
+    NoteOpen(Entry(root), root, result.error);
+}
+
+void CaptureRecorder::NoteOpen(DriveCapture& capture, const std::string& root, OpenError state) {
+    // Every open in order: a drive that goes away between two opens replays so.
+    if (opens_[root]++ == 0) {
+        capture.openError = state;
+    } else {
+        capture.laterOpens.push_back(state);
+    }
 }
 
 void CaptureRecorder::OnCommand(const std::string& root,

@@ -25,7 +25,9 @@ class CaptureRecorder final : public PlatformObserver {
 
   private:
     DriveCapture& Entry(const std::string& root);
+    void NoteOpen(DriveCapture& capture, const std::string& root, OpenError state);
     std::map<std::string, DriveCapture> captures_;
+    std::map<std::string, std::size_t> opens_;  // opens seen per drive
 };
 
 // A platform that records everything passing through it.

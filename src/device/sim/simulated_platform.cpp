@@ -27,6 +27,34 @@ SimulatedDrive::SimulatedDrive(DriveCapture capture, Clock& clock)
     }
 }
 
+OpenError SimulatedDrive::StateOfOpen(std::size_t k) const {
+    // Open k (from 0) gives the first state, then the later ones in order; the last repeats.
+    if (k == 0 || capture_.laterOpens.empty()) return capture_.openError;
+    return capture_.laterOpens[std::min(k, capture_.laterOpens.size()) - 1];
+}
+
+OpenError SimulatedDrive::NextOpenState() const {
+    return StateOfOpen(openAttempts_);
+}
+
+void SimulatedDrive::NoteOpenAttempt(bool opened) {
+    ++openAttempts_;
+    if (opened) ++openCount_;
+}
+
+void SimulatedDrive::SetOpenError(OpenError error) {
+    // The opens made so far keep their states; every later one gives this one.
+    if (openAttempts_ == 0) {
+        capture_.openError = error;
+        capture_.laterOpens.clear();
+        return;
+    }
+    std::vector<OpenError> later;
+    for (std::size_t k = 1; k < openAttempts_; ++k) later.push_back(StateOfOpen(k));
+    later.push_back(error);
+    capture_.laterOpens = std::move(later);
+}
+
 std::size_t SimulatedDrive::CountSent(std::uint8_t opcode) const {
     return static_cast<std::size_t>(
         std::count_if(log_.begin(), log_.end(),
@@ -74,8 +102,9 @@ TransportResult SimulatedDrive::Execute(std::span<const std::uint8_t, kCommandBl
     } else if (!answer.rawSense.empty()) {
         result.sense = NormalizeSense(answer.rawSense);
     }
-    if (answer.failure) {
+    if (answer.failure || !answer.systemError.empty()) {
         result.transferred = 0;
+        result.systemError = answer.systemError;
         return result;
     }
     // A drive may report success and still send sense data with key 0.
@@ -106,7 +135,11 @@ std::vector<std::string> SimulatedPlatform::EnumerateOpticalDrives() {
 
 AddressResult SimulatedPlatform::QueryAddress(const std::string& root) {
     SimulatedDrive* drive = Find(root);
-    if (!drive || drive->Capture().openError != OpenError::None) return {};
+    if (!drive) return {};
+    // The address query opens the drive, as on a real system: it takes the next open state.
+    const OpenError state = drive->NextOpenState();
+    drive->NoteOpenAttempt(false);
+    if (state != OpenError::None) return {};
     return AddressResult{drive->Capture().addressStatus, drive->Capture().address};
 }
 
@@ -123,9 +156,10 @@ OpenResult SimulatedPlatform::Open(const std::string& root) {
         result.message = root + ": no such device";
         return result;
     }
-    switch (drive->Capture().openError) {
+    const OpenError state = drive->NextOpenState();
+    drive->NoteOpenAttempt(state == OpenError::None);
+    switch (state) {
         case OpenError::None:
-            drive->NoteOpened();
             result.connection = std::make_unique<SimulatedConnection>(*drive);
             return result;
         case OpenError::PermissionDenied:
@@ -139,7 +173,7 @@ OpenResult SimulatedPlatform::Open(const std::string& root) {
             result.message = root + ": no such device";
             break;
     }
-    result.error = drive->Capture().openError;
+    result.error = state;
     return result;
 }
 

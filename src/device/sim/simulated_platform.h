@@ -35,11 +35,14 @@ class SimulatedDrive {
     void ClearLog() { log_.clear(); }
     std::size_t CountSent(std::uint8_t opcode) const;
     int OpenCount() const { return openCount_; }
+    // What the next open gives: the capture's open states in order, the last one repeating.
+    OpenError NextOpenState() const;
     // The time the drive spent on the commands it answered, as the clock measured it.
     double BusySeconds() const { return busySeconds_; }
-    void NoteOpened() { ++openCount_; }
+    // Counts an open; opened: it gave a connection.
+    void NoteOpenAttempt(bool opened);
     // What opening the drive gives from now on (a node that vanished, permissions changed).
-    void SetOpenError(OpenError error) { capture_.openError = error; }
+    void SetOpenError(OpenError error);
 
   private:
     struct Key {
@@ -53,11 +56,14 @@ class SimulatedDrive {
         std::size_t next = 0;
     };
 
+    OpenError StateOfOpen(std::size_t k) const;
+
     DriveCapture capture_;
     Clock* clock_;
     std::map<Key, Script> scripts_;
     std::vector<SentCommand> log_;
     int openCount_ = 0;
+    std::size_t openAttempts_ = 0;
     double busySeconds_ = 0.0;
 };
 

@@ -39,19 +39,18 @@ TransportResult PassThroughConnection::Execute(
     const bool called = api_->IoControl(device_, kIoctlScsiPassThroughDirect, block_.bytes.data(),
                                         blockSize, block_.bytes.data(), blockSize, &returned);
     const PassThroughAnswer answer = ReadPassThroughBlock(block_.bytes, *layout_);
-    systemError_.clear();
+    CommandOutcome outcome;
     if (!called) {
         const std::uint32_t code = api_->LastError();
         const std::string drive = "the drive " + root_.substr(0, 2);
         const std::string reason = " (" + api_->ErrorText(code) + ")";
-        systemError_ = code == kErrorAccessDenied
-                           ? "Windows refused SCSI pass-through to " + drive + reason +
-                                 ": it needs an administrator on this system"
-                           : "SCSI pass-through to " + drive + " failed" + reason;
+        outcome.systemWords = code == kErrorAccessDenied
+                                  ? "Windows refused SCSI pass-through to " + drive + reason +
+                                        ": it needs an administrator on this system"
+                                  : "SCSI pass-through to " + drive + " failed" + reason;
     }
 
     // The system reports no adapter status of its own here: an adapter failure fails the call.
-    CommandOutcome outcome;
     outcome.carried = called;
     outcome.scsiStatus = answer.scsiStatus;
     outcome.sense = answer.sense;

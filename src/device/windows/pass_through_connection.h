@@ -23,17 +23,15 @@ class PassThroughConnection final : public DriveConnection {
     // The system's time limit is timeoutMilliseconds in whole seconds. The command completed
     // when the control call succeeded and the drive's status is one that carries no failure
     // without sense data (GOOD, CHECK CONDITION with its sense, CONDITION MET); the sense key
-    // above decides the rest.
+    // above decides the rest. A failed control call carries Windows' words in the result.
     TransportResult Execute(std::span<const std::uint8_t, kCommandBlockSize> command,
                             std::uint8_t direction, std::span<std::uint8_t> data,
                             std::uint32_t timeoutMilliseconds) override;
-    std::string SystemError() const override { return systemError_; }
 
   private:
     Win32Api* api_;
     Handle device_;
     std::string root_;
-    std::string systemError_;
     std::uint8_t portNumber_;
     std::uint8_t targetId_;
     const PassThroughLayout* layout_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <string>
 
 #include "device/command_outcome.h"
 
@@ -19,6 +20,11 @@ constexpr std::uint32_t kPollMilliseconds = 10;
 // shorter or longer than the buffer (a drive answering fewer bytes than asked for).
 constexpr std::uint8_t kHaStatusOk = 0x00;
 constexpr std::uint8_t kHaStatusDataOverUnderrun = 0x12;
+
+std::string HexByte(std::uint8_t value) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    return std::string("0x") + kDigits[value >> 4] + kDigits[value & 0x0F];
+}
 
 std::uint8_t SupportStatus(std::uint32_t supportInfo) {
     return static_cast<std::uint8_t>((supportInfo >> 8) & 0xFF);
@@ -199,6 +205,15 @@ TransportResult WindowsAspiManager::Execute(
         status != kAspiStatusComplete ||
         (adapterStatus != kHaStatusOk && adapterStatus != kHaStatusDataOverUnderrun);
     outcome.sense = std::span<const std::uint8_t>(block).subspan(layout.SenseArea(), 16);
+    // The manager's own words: a request it did not finish, or its host adapter's error (an
+    // error status with the target's answer alone is the drive's).
+    if (!outcome.carried) {
+        outcome.systemWords =
+            "the ASPI manager did not finish the command (status " + HexByte(status) + ")";
+    } else if (adapterStatus != kHaStatusOk && adapterStatus != kHaStatusDataOverUnderrun) {
+        outcome.systemWords =
+            "the ASPI manager's host adapter reported status " + HexByte(adapterStatus);
+    }
     // The manager tells no count: the length asked for is what a finished command moved.
     outcome.transferred = static_cast<std::uint32_t>(data.size());
     return JudgeCommandOutcome(outcome);
