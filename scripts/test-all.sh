@@ -8,18 +8,25 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/run-tests.sh
-scripts/run-tests.sh --sanitize
-scripts/fuzz.sh --regression
-scripts/test-windows.sh
+# Each stage's time, and the whole run's, for the log.
+started=$SECONDS
+stage() {
+    local begun=$SECONDS
+    "$@"
+    echo "test-all: $* took $((SECONDS - begun)) s (total $((SECONDS - started)) s)"
+}
+stage scripts/run-tests.sh
+stage scripts/run-tests.sh --sanitize
+stage scripts/fuzz.sh --regression
+stage scripts/test-windows.sh
 # The i686 build that scripts/test-windows.sh has just made.
-tests/wine32/run-wine32-tests.sh --no-build
+stage tests/wine32/run-wine32-tests.sh --no-build
 # The guest's program is linked statically from the unit-test build's objects.
-cmake --build build -j"$(nproc)" --target korvalend-cli-static
-tests/qemu/run-drive-tests.sh --cli build/bin/korvalend-cli-static
+stage cmake --build build -j"$(nproc)" --target korvalend-cli-static
+stage tests/qemu/run-drive-tests.sh --cli build/bin/korvalend-cli-static
 # The same guest with its drives changed under the program: a short randomised pass of the fault
 # test, some runs with the sanitizer build from build-sanitize/ (its seed is printed).
-tests/qemu/run-fault-tests.sh --cli build/bin/korvalend-cli-static \
+stage tests/qemu/run-fault-tests.sh --cli build/bin/korvalend-cli-static \
     --sanitize-cli build-sanitize/bin/korvalend-cli
-tests/package/run-package-test.sh
-tests/x11/run-window-tests.sh
+stage tests/package/run-package-test.sh
+stage tests/x11/run-window-tests.sh
