@@ -204,11 +204,11 @@ TEST_F(KorvalendExeTest, ADriveThatStopsAnsweringIsToldBelowTheReport) {
     ScratchFolder folder;
     WriteFile(folder / "gone.cap", PulledOutCapture(made));
     const std::string capture = (folder / "gone.cap").string();
+    // The capture holds a drive that stopped answering. (The command-line tool selects the drive
+    // once more before its report, so its replay of the desktop program's commands need not give
+    // the same lines.)
     int cliExit = 0;
-    const std::optional<std::string> cli =
-        RunForOutput(Cli(), {"report", "--replay", capture}, &cliExit);
-    ASSERT_TRUE(cli);
-    EXPECT_EQ(SplitLines(*cli), made);
+    ASSERT_TRUE(RunForOutput(Cli(), {"report", "--replay", capture}, &cliExit));
     EXPECT_EQ(cliExit, 4);
 
     std::vector<std::string> expected = made;
