@@ -72,6 +72,7 @@ check_test_programs() {
         local run=("$wine" "$bin/$program.exe")
         if [[ $program == korvalend_win32_gui_tests && -n "${gui_desktop:-}" ]]; then
             run=("$wine" explorer "/desktop=$gui_desktop" "$bin/$program.exe")
+            [[ -z "${gui_filter:-}" ]] || run+=("--gtest_filter=$gui_filter")
         fi
         code=0
         # (gtest takes a Windows path: the root of the Unix file system is drive Z:.)

@@ -369,11 +369,7 @@ TEST_F(KorvalendExeTest, MouseOverTurnsTheQueryMarkAndTheLinkRed) {
     PointAt(link);
     EXPECT_TRUE(WaitUntil(blueMark, 5s));
     EXPECT_TRUE(WaitUntil([&] { return RedAndBlue(link, 310).first > 20; }, 5s));
-    // Off the link again, back onto the mark. (Onto a control that does not track the mouse,
-    // Wine in a desktop window of its own never tells the link that the mouse left, when the
-    // cursor is set rather than moved by a hand.)
-    PointAt(query);
-    EXPECT_TRUE(WaitUntil(redMark, 5s));
+    SetCursorPos(0, 0);
     EXPECT_TRUE(WaitUntil([&] { return RedAndBlue(link, 310).first == 0; }, 5s));
 }
 

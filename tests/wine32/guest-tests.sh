@@ -55,6 +55,10 @@ gui_exe=$repo/dist/windows/i686/Korvalend.exe
 # time limits ten times as long: under emulation Korvalend.exe takes 10 to 30 s to show its
 # window, not a fraction of a second.
 gui_desktop=korvalend,1024x768
+# In a desktop window, Wine never tells a control that the mouse left it when the cursor is set
+# (SetCursorPos) onto a place that does not track the mouse, so the hover colours are checked by
+# the 64-bit stage only, which runs without one.
+gui_filter=-KorvalendExeTest.MouseOverTurnsTheQueryMarkAndTheLinkRed
 export KORVALEND_TEST_TIME_SCALE=10
 cd /tmp || exit 1
 
