@@ -41,6 +41,7 @@ mount -t proc proc /newroot/proc
 mount -t sysfs sysfs /newroot/sys
 mount -t devtmpfs devtmpfs /newroot/dev
 mkdir -p /newroot/dev/pts /newroot/dev/shm
+# /tmp stays the host's below the overlay: the checkout (and the caches under HOME) may be there.
 # What udev would add: bash's process substitution needs /dev/fd.
 ln -s /proc/self/fd /newroot/dev/fd
 ln -s /proc/self/fd/0 /newroot/dev/stdin
@@ -48,7 +49,6 @@ ln -s /proc/self/fd/1 /newroot/dev/stdout
 ln -s /proc/self/fd/2 /newroot/dev/stderr
 mount -t devpts devpts /newroot/dev/pts
 mount -t tmpfs tmpfs /newroot/dev/shm
-mount -t tmpfs tmpfs /newroot/tmp
 mount -t tmpfs tmpfs /newroot/run
 mkdir -p /newroot/run/korvalend-results
 mount -t 9p -o trans=virtio,version=9p2000.L,msize=512000 results /newroot/run/korvalend-results ||
