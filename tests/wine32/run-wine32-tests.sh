@@ -154,6 +154,12 @@ fi
 [[ $boot_ok -eq 1 ]] || exit 1
 
 # --- Verdicts -------------------------------------------------------------------------------
+if [[ ! -f "$results/batch.log" ]]; then
+    # The batch never started (it writes its log first): the console says why.
+    echo "run-wine32-tests: the batch did not start (exit $(cat "$results/batch.rc")); the console's end:" >&2
+    tail -c 3000 "$work/tests-console.log" | tr -d '\r' >&2
+    exit 1
+fi
 tr -d '\r' <"$results/batch.log" >"$results/batch.txt"
 grep -a -E '^(ok|FAILED): ' "$results/batch.txt" || true
 failed_lines=$(grep -a -c '^FAILED: ' "$results/batch.txt" || true)
