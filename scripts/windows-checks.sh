@@ -56,6 +56,26 @@ same_as_linux() {
     fi
 }
 
+# second_run_passes REPORT COMMAND...: runs again only the tests that failed in gtest's REPORT
+# (sets failed_tests to their names); true when they all pass then. For the desktop program's
+# tests under emulation, where a window now and then answers later than any limit a test can
+# wait: what fails twice is a fault.
+second_run_passes() {
+    local first=$1
+    shift
+    failed_tests=$(python3 -c '
+import sys, xml.etree.ElementTree as ET
+names = [c.get("classname") + "." + c.get("name") for c in ET.parse(sys.argv[1]).iter("testcase")
+         if c.find("failure") is not None or c.find("error") is not None]
+print(":".join(names))' "$first" 2>/dev/null) || return 1
+    [[ -n "$failed_tests" ]] || return 1
+    local again="${first%.xml}.again.xml"
+    rm -f "$again"
+    WINEDLLOVERRIDES="$WINEDLLOVERRIDES;wnaspi32=n" "$@" "--gtest_filter=$failed_tests" \
+        "--gtest_output=xml:Z:${again//\//\\}" >"${first%.xml}.again.log" 2>&1
+    grep -a -o '<testsuites [^>]*>' "$again" 2>/dev/null | grep -q ' failures="0" disabled="[0-9]*" errors="0"'
+}
+
 # The test programs named (korvalend_tests, korvalend_windows_tests, korvalend_win32_gui_tests),
 # each one verdict; a stand-in WNASPI32.DLL is loaded only when native
 # libraries are asked for. korvalend_win32_gui_tests starts Korvalend.exe in real windows on
@@ -82,6 +102,10 @@ check_test_programs() {
             sed -E 's/.* tests="([0-9]+)" failures="([0-9]+)" disabled="[0-9]+" errors="([0-9]+)".*/\1 \2 \3/')
         if [[ $code -eq 0 && "$failures" =~ ^[1-9][0-9]*\ 0\ 0$ ]]; then
             pass "$program (${failures%% *} tests, $((SECONDS - start)) s)"
+        elif [[ $program == korvalend_win32_gui_tests && -n "${gui_second_run:-}" ]] &&
+            second_run_passes "$report" "${run[@]}"; then
+            grep -a -E '^\[  FAILED  \]|Failure' "$work/$program.log" | head -20 || true
+            pass "$program (${failures%% *} tests, $((SECONDS - start)) s; failed at first and passed when run again: $failed_tests)"
         else
             grep -a -E '^\[  FAILED  \]|Failure' "$work/$program.log" | head -40 || true
             tail -n 5 "$work/$program.log"

@@ -59,6 +59,9 @@ gui_desktop=korvalend,1024x768
 # (SetCursorPos) onto a place that does not track the mouse, so the hover colours are checked by
 # the 64-bit stage only, which runs without one.
 gui_filter=-KorvalendExeTest.MouseOverTurnsTheQueryMarkAndTheLinkRed
+# Under emulation a window now and then answers later than a test waits (one run in four, the
+# screenshot test's last dialog): the tests that failed run once more, and pass only if they pass.
+gui_second_run=1
 export KORVALEND_TEST_TIME_SCALE=10
 cd /tmp || exit 1
 

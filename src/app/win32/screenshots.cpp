@@ -49,8 +49,11 @@ void ScreenshotSession::Photograph(HWND window, const std::string& name) {
     SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
     UpdateWindow(window);
     if (!Pump(400)) return;
-    RECT box;
-    GetWindowRect(window, &box);
+    RECT box{};
+    if (!IsWindow(window) || !GetWindowRect(window, &box)) {
+        std::fprintf(stderr, "Korvalend: no window to photograph as %s\n", name.c_str());
+        return;
+    }
     const std::filesystem::path ready = std::filesystem::path(folder_) / (name + ".ready");
     const std::filesystem::path partial = std::filesystem::path(folder_) / (name + ".partial");
     {
