@@ -1,9 +1,14 @@
 # shellcheck shell=bash
-# shellcheck disable=SC2154 # here, repo and work come from the script that sources this file
+# shellcheck disable=SC2154 # repo and work come from the script that sources this file
 # What the drive test (run-drive-tests.sh) and the fault test (run-fault-tests.sh) share: the
 # packages, the guest kernel and its modules, the media images, the guest's initramfs and the
-# way a guest is booted. Sourced; expects `here` (this folder), `repo` and `work` to be set and a
-# function `log` that prints a progress line.
+# way a guest is booted; the 32-bit Wine stage (tests/wine32/) takes its cache, kernel and
+# initramfs packing from here too. Sourced; expects `repo` and `work` to be set and a function
+# `log` that prints a progress line.
+
+qemu_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=tests/qemu/guest-kernel.sh
+source "$qemu_here/guest-kernel.sh"
 
 # shellcheck disable=SC2034 # used by the scripts that source this file
 qemu_cache="${KORVALEND_QEMU_CACHE:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/korvalend-qemu}"
@@ -16,8 +21,6 @@ qemu_install_packages() {
 # qemu_fetch_kernel: the guest kernel and the drive modules (tests/qemu/guest-kernel.sh), taken
 # apart once per machine; sets guest_kernel_image and guest_modules_dir.
 qemu_fetch_kernel() {
-    # shellcheck source=tests/qemu/guest-kernel.sh
-    source "$here/guest-kernel.sh"
     log "the guest kernel (fetched and taken apart once per machine)"
     prepare_guest_kernel "$qemu_cache" drives sr_mod sg ata_piix ahci virtio_pci virtio_scsi \
         xhci_pci usb_storage --param usb_storage=delay_use=0
@@ -56,14 +59,16 @@ qemu_make_images() {
     fi
 }
 
-# qemu_initramfs_root: a fresh initramfs tree in $work/initramfs with busybox, the guest's init
-# and the drive modules; the caller adds its programs to it and packs it with qemu_pack_initramfs.
+# qemu_initramfs_root INIT: a fresh initramfs tree in $work/initramfs with busybox, the guest's
+# init (the script INIT) and the modules prepare_guest_kernel last prepared; the caller adds its
+# programs to it and packs it with qemu_pack_initramfs.
 qemu_initramfs_root() {
+    local init=$1
     initramfs_root="$work/initramfs"
     rm -rf "$initramfs_root"
     mkdir -p "$initramfs_root/bin" "$initramfs_root/usr/bin" "$initramfs_root/lib/modules"
     cp /bin/busybox "$initramfs_root/bin/busybox"
-    cp "$here/guest-init.sh" "$initramfs_root/init"
+    cp "$init" "$initramfs_root/init"
     chmod 755 "$initramfs_root/init"
     cp "$guest_modules_dir"/*.ko "$guest_modules_dir/load-order" "$initramfs_root/lib/modules/"
 }

@@ -83,7 +83,7 @@ qemu_make_images
 
 # --- Initramfs ------------------------------------------------------------------------------
 log "building the initramfs"
-qemu_initramfs_root
+qemu_initramfs_root "$here/guest-init.sh"
 if [[ $probe_only -eq 0 ]]; then
     strip -o "$initramfs_root/usr/bin/korvalend-cli" "$cli"
 else

@@ -73,7 +73,7 @@ qemu_make_images
 
 # --- Initramfs ------------------------------------------------------------------------------
 log "building the initramfs"
-qemu_initramfs_root
+qemu_initramfs_root "$here/guest-init.sh"
 strip -o "$initramfs_root/usr/bin/korvalend-cli" "$cli"
 cp "$here/fault-guest.sh" "$initramfs_root/usr/bin/fault-guest.sh"
 if [[ -n "$sanitize_cli" ]]; then

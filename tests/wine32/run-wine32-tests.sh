@@ -74,19 +74,15 @@ if [[ ! -x "$repo/build/bin/korvalend-cli" ]]; then
 fi
 
 # --- Kernel, modules and initramfs ---------------------------------------------------------
-# shellcheck source=tests/qemu/guest-kernel.sh
-source "$repo/tests/qemu/guest-kernel.sh"
-qemu_cache="${KORVALEND_QEMU_CACHE:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/korvalend-qemu}"
+# The drive test's cache, kernel and initramfs packing (tests/qemu/common.sh).
+# shellcheck source=tests/qemu/common.sh
+source "$repo/tests/qemu/common.sh"
 log "the guest kernel (fetched and taken apart once per machine)"
 prepare_guest_kernel "$qemu_cache" wine32 virtio_pci 9pnet_virtio 9p overlay
 
 rm -rf "$work"
-mkdir -p "$work/initramfs/bin" "$work/initramfs/lib/modules"
-cp /bin/busybox "$work/initramfs/bin/busybox"
-cp "$here/guest-init.sh" "$work/initramfs/init"
-chmod 755 "$work/initramfs/init"
-cp "$guest_modules_dir"/*.ko "$guest_modules_dir/load-order" "$work/initramfs/lib/modules/"
-(cd "$work/initramfs" && find . | LC_ALL=C sort | cpio -o -H newc --quiet) | gzip -1 >"$work/initramfs.gz"
+qemu_initramfs_root "$here/guest-init.sh"
+qemu_pack_initramfs "$work/initramfs.gz"
 
 # boot NAME BATCH TIMEOUT: boots the guest with the batch; its results land in $work/NAME/.
 boot() {
