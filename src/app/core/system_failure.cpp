@@ -30,11 +30,15 @@ SystemFailure Named(const DriveRecord& record) {
     return failure;
 }
 
+// "DEVICE (NAME)", or the device alone when the drive gave no name.
+std::string DeviceAndName(const std::string& device, const std::string& name) {
+    return name.empty() ? device : device + " (" + name + ")";
+}
+
 }  // namespace
 
 std::string SystemFailureMessage(const SystemFailure& failure) {
-    const std::string drive =
-        failure.device + (failure.name.empty() ? "" : " (" + failure.name + ")");
+    const std::string drive = DeviceAndName(failure.device, failure.name);
     if (failure.Gone()) return "The drive " + drive + " has gone away: " + failure.words;
     if (failure.openError != OpenError::None) {
         return "The drive " + drive + " cannot be opened any more: " + failure.words;
@@ -45,7 +49,7 @@ std::string SystemFailureMessage(const SystemFailure& failure) {
 }
 
 std::string StoppedAnsweringLine(const SystemFailure& failure) {
-    return "The drive " + failure.device + (failure.name.empty() ? "" : " (" + failure.name + ")") +
+    return "The drive " + DeviceAndName(failure.device, failure.name) +
            " stopped answering: " + failure.words;
 }
 
@@ -65,8 +69,7 @@ DiscChange DiscChangeOf(const DriveRecord& record, const char* what, std::string
 }
 
 std::string DiscChangeMessage(const DiscChange& change) {
-    return "The disc in the drive " + change.device +
-           (change.name.empty() ? "" : " (" + change.name + ")") +
+    return "The disc in the drive " + DeviceAndName(change.device, change.name) +
            " was changed or taken out while the report was made (" + change.why +
            "): the lines may mix two discs; make the report again";
 }
